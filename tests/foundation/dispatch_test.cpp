@@ -1,0 +1,119 @@
+#include "platform/foundation/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/foundation/run_loop.h"
+#include "tests/support/loop_driver.h"
+
+namespace platform {
+namespace {
+
+TEST(SerialQueue, RunsTasksInOrderOnOneThreadAndSyncWaitsForEarlierWork) {
+    auto queue = DispatchQueue::serial("com.example.order");
+    std::vector<int> order;  // touched only on the queue
+    std::thread::id worker;
+    bool sameThread = true;
+    for (int i = 0; i < 100; ++i) {
+        queue->async([&, i] {
+            if (i == 0) worker = std::this_thread::get_id();
+            sameThread = sameThread && worker == std::this_thread::get_id();
+            order.push_back(i);
+        });
+    }
+    size_t seen = 0;
+    queue->sync([&] { seen = order.size(); });
+    EXPECT_EQ(seen, 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_TRUE(sameThread);
+}
+
+TEST(SerialQueue, KnowsWhenItIsCurrent) {
+    auto queue = DispatchQueue::serial("com.example.current");
+    auto other = DispatchQueue::serial("com.example.other");
+    bool onQueue = false, onOther = true;
+    queue->sync([&] {
+        onQueue = queue->isCurrent();
+        onOther = other->isCurrent();
+    });
+    EXPECT_TRUE(onQueue);
+    EXPECT_FALSE(onOther);
+    EXPECT_FALSE(queue->isCurrent());
+    EXPECT_TRUE(DispatchQueue::main()->isCurrent());
+}
+
+TEST(SerialQueueDeathTest, SyncOntoItselfIsCaught) {
+    EXPECT_DEATH(
+        {
+            auto queue = DispatchQueue::serial("com.example.self");
+            queue->sync([&] { queue->sync([] {}); });
+        },
+        "com.example.self");
+}
+
+TEST(SerialQueue, DroppedQueueFinishesItsPendingWork) {
+    std::atomic<int> ran{0};
+    {
+        auto queue = DispatchQueue::serial("com.example.dropped");
+        for (int i = 0; i < 10; ++i) queue->async([&] { ++ran; });
+    }
+    EXPECT_EQ(ran.load(), 10);
+}
+
+TEST(MainQueue, SyncFromAnotherThreadRunsOnTheMainLoop) {
+    kxtest::LoopDriver driver;
+    bool ranOnMain = false;
+    bool done = false;
+    DispatchQueue::global()->async([&] {
+        DispatchQueue::main()->sync([&] { ranOnMain = RunLoop::main().isCurrentThread(); });
+        DispatchQueue::main()->async([&] { done = true; });
+    });
+    driver.runUntilIdle();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST(DispatchGroup, NotifiesOnceAllWorkIsDone) {
+    kxtest::LoopDriver driver;
+    std::atomic<int> finished{0};
+    int finishedAtNotify = -1;
+    {
+        DispatchGroup group;  // may go away before its work is done
+        for (int i = 0; i < 20; ++i) group.async(DispatchQueue::global(), [&] { ++finished; });
+        group.notify(DispatchQueue::main(), [&] { finishedAtNotify = finished.load(); });
+    }
+    driver.runUntilIdle();
+    EXPECT_EQ(finishedAtNotify, 20);
+}
+
+TEST(DispatchGroup, NotifyWithNothingPendingRunsAtOnceAndWaitReturns) {
+    kxtest::LoopDriver driver;
+    DispatchGroup group;
+    group.wait();
+    bool notified = false;
+    group.notify(DispatchQueue::main(), [&] { notified = true; });
+    driver.runUntilIdle();
+    EXPECT_TRUE(notified);
+}
+
+TEST(RunLoop, NestedLoopServesTheSameQueueUntilItsConditionHolds) {
+    kxtest::LoopDriver driver;
+    std::vector<std::string> order;
+    bool answered = false;
+    DispatchQueue::main()->async([&] {
+        order.push_back("prompt shown");
+        DispatchQueue::main()->async([&] { order.push_back("work while waiting"); });
+        DispatchQueue::main()->async([&] { answered = true; });
+        RunLoop::main().runUntil([&] { return answered; });
+        order.push_back("prompt answered");
+    });
+    driver.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"prompt shown", "work while waiting",
+                                               "prompt answered"}));
+}
+
+}  // namespace
+}  // namespace platform
