@@ -8,6 +8,8 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    # test-only reference for the geodesic routines
+    libgeographiclib-dev
 )
 
 missing=()
