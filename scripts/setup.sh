@@ -10,6 +10,12 @@ packages=(
     clang libclang-rt-14-dev
     # test-only reference for the geodesic routines
     libgeographiclib-dev
+    # JSON parsing
+    libsimdjson-dev
+    # HTTP client (curl decodes gzip replies); the loopback test server of the network tests
+    libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev
+    # the sample data server is built on cpp-httplib and zlib (above); curl to try it by hand
+    curl
 )
 
 missing=()

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/sample-server/faults.h"
+#include "tools/sample-server/request_log.h"
+#include "tools/sample-server/traffic.h"
+
+namespace sample {
+
+// The server's clock: seconds since 1970, with a fraction. Called from the serving threads.
+using Clock = std::function<double()>;
+
+// The system's real-time clock.
+double systemClock();
+
+struct ServerOptions {
+    int port = 0;  // 0 lets the system choose a free port
+    int aircraft = 5000;
+    uint64_t seed = 1;
+    Clock clock{};             // the real clock when empty
+    bool logRequests = false;  // one log line per reply
+};
+
+// The data server's protocol on loopback, with the synthetic traffic of one seed:
+//   POST /APPAPI/planeUpdateFAA.php?routetype=..&FAA=..&ts=..      every aircraft
+//   POST /APPAPI/planeUpdateFAA.php?routetype=..&bounds=n,s,e,w&FAA=..  the aircraft inside
+//   GET  /APPAPI/timesync.php                                       the server clock
+//   GET  /APPAPI/planeFlightPath.php?adshex=..[&tmestamp=..]        one aircraft's track
+// Replies are gzipped when the request offers gzip (never any other coding). It serves on
+// threads of its own; faults and the request record may be used from any thread.
+class SampleServer {
+  public:
+    explicit SampleServer(ServerOptions options);
+    ~SampleServer();  // stops
+    SampleServer(const SampleServer&) = delete;
+    SampleServer& operator=(const SampleServer&) = delete;
+
+    // Listens on 127.0.0.1 and starts serving. Gives the reason when it cannot listen.
+    [[nodiscard]] std::optional<std::string> start();
+    // Stops listening, cuts delays short and waits for the serving threads; a reply still being
+    // sent reaches its client cut off. Does nothing when not started or already stopped.
+    void stop();
+
+    int port() const;
+    std::string baseAddress() const;  // "http://127.0.0.1:PORT"
+
+    const Traffic& traffic() const;
+    FaultSettings& faults();
+    RequestLog& requests();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sample
