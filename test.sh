@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Kestrix and runs every test: the default build, then the whole
 # suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the tests that cross threads
-# under ThreadSanitizer. Exits non-zero on the first failure.
+# under ThreadSanitizer, then each fuzz target for a bounded time. Exits non-zero on the first
+# failure. KESTRIX_FUZZ_SECONDS sets the time per fuzz target (default 30; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,4 +16,21 @@ for preset in default asan tsan; do
     echo "=== $preset: test"
     ctest --preset "$preset" -j "$jobs"
 done
+
+fuzz_seconds=${KESTRIX_FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" -gt 0 ]; then
+    echo "=== fuzz: configure and build"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j "$jobs"
+    for corpus in fuzz/corpus/*/; do
+        name=$(basename "$corpus")
+        target=build-fuzz/fuzz/fuzz_${name}_parse
+        # New inputs go to a scratch folder; the seeds in the repository stay as they are.
+        found=build-fuzz/found/$name
+        mkdir -p "$found"
+        echo "=== fuzz: $(basename "$target") for ${fuzz_seconds}s"
+        "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$found" "$corpus" 2>&1 \
+            | tail -n 12
+    done
+fi
 echo "=== all tests passed"

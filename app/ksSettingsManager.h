@@ -17,7 +17,7 @@
 // Settings are written on the main thread and may be read on any thread; a read that races a
 // write sees the old or the new value whole.
 class ksSettingsManager {
-  public:
+public:
     // The settings in declaration order.
     enum class Setting {
         ShowPlotLines,
@@ -115,7 +115,7 @@ class ksSettingsManager {
     // Stores the value under "ksPlaneDetailsScreen" and writes the user defaults out at once.
     void setPlaneDetails(int value);
 
-  private:
+private:
     platform::UserDefaults& defaults_;
     // Relaxed atomics: each setting is a value of its own, read whole, ordered with nothing else.
     std::array<std::atomic<int>, kSettingCount> values_;

@@ -16,6 +16,8 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev
     # the sample data server is built on cpp-httplib and zlib (above); curl to try it by hand
     curl
+    # the object store (SQLite); the crash reporter's stored reports (protobuf-c)
+    libsqlite3-dev libprotobuf-c-dev protobuf-c-compiler
 )
 
 missing=()

@@ -15,8 +15,12 @@ double RealClock::now() const {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-Clock& clock() { return *installed.load(); }
+Clock& clock() {
+    return *installed.load();
+}
 
-void setClock(Clock* replacement) { installed.store(replacement ? replacement : &realClock); }
+void setClock(Clock* replacement) {
+    installed.store(replacement ? replacement : &realClock);
+}
 
 }  // namespace platform

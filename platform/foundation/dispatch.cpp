@@ -153,7 +153,8 @@ struct DispatchGroup::State {
             ready.swap(notifications);
         }
         idle.notify_all();
-        for (auto& [queue, task] : ready) queue->async(std::move(task));
+        for (auto& [queue, task] : ready)
+            queue->async(std::move(task));
     }
 };
 
@@ -168,9 +169,13 @@ void DispatchGroup::async(const std::shared_ptr<DispatchQueue>& queue, DispatchQ
     });
 }
 
-void DispatchGroup::enter() { state_->enter(); }
+void DispatchGroup::enter() {
+    state_->enter();
+}
 
-void DispatchGroup::leave() { state_->leave(); }
+void DispatchGroup::leave() {
+    state_->leave();
+}
 
 void DispatchGroup::notify(const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task) {
     {

@@ -53,8 +53,8 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, const void* object,
                                                           Delivery delivery, Handler handler,
                                                           const void* owner) {
-    auto token = std::make_shared<Observer>(std::move(name), object, delivery,
-                                            std::move(handler), owner);
+    auto token =
+        std::make_shared<Observer>(std::move(name), object, delivery, std::move(handler), owner);
     std::lock_guard lock(mutex_);
     observers_.push_back(token);
     return token;
@@ -70,7 +70,8 @@ void NotificationCenter::remove(const std::function<bool(const Observer&)>& matc
             return true;
         });
     }
-    for (auto& observer : removed) observer->deactivate();
+    for (auto& observer : removed)
+        observer->deactivate();
 }
 
 void NotificationCenter::removeObserver(const Token& token) {

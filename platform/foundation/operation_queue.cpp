@@ -66,7 +66,8 @@ void OperationQueue::cancelAllOperations() {
         std::lock_guard lock(mutex_);
         operations = operations_;
     }
-    for (auto& operation : operations) operation->cancel();
+    for (auto& operation : operations)
+        operation->cancel();
 }
 
 size_t OperationQueue::operationCount() const {
@@ -111,7 +112,8 @@ void OperationQueue::startReadyOperations() {
             ready.push_back(operation);
         }
     }
-    for (auto& operation : ready) executor_->async([operation] { operation->run(); });
+    for (auto& operation : ready)
+        executor_->async([operation] { operation->run(); });
 }
 
 }  // namespace platform

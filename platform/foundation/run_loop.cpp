@@ -67,9 +67,11 @@ bool RunLoop::performNext() {
             due.push_back(timer);
             return true;
         });
-        std::stable_sort(due.begin(), due.end(),
-                         [](const auto& a, const auto& b) { return a->fireDate() < b->fireDate(); });
-        for (auto& timer : due) tasks_.push_back([timer] { timer->fire(); });
+        std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+            return a->fireDate() < b->fireDate();
+        });
+        for (auto& timer : due)
+            tasks_.push_back([timer] { timer->fire(); });
         if (tasks_.empty()) return false;
         task = std::move(tasks_.front());
         tasks_.pop_front();
@@ -78,17 +80,18 @@ bool RunLoop::performNext() {
     return true;
 }
 
-void RunLoop::waitForWork(bool untilNextTimer) {
+uint64_t RunLoop::wakeups() const {
+    std::lock_guard lock(mutex_);
+    return wakeups_;
+}
+
+void RunLoop::waitForWork(uint64_t seen, bool untilNextTimer) {
     std::optional<double> nextTimer = untilNextTimer ? nextTimerDate() : std::nullopt;
     std::unique_lock lock(mutex_);
-    const uint64_t seen = wakeups_;
     const auto woken = [&] { return wakeups_ != seen || !tasks_.empty(); };
-    if (nextTimer) {
-        const double wait = std::max(0.0, *nextTimer - clock().now());
-        wakeup_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 1.0)), woken);
-    } else {
-        wakeup_.wait_for(lock, std::chrono::seconds(1), woken);
-    }
+    double wait = 1.0;  // a condition set by another thread without a wake is seen this late
+    if (nextTimer) wait = std::clamp(*nextTimer - clock().now(), 0.0, 1.0);
+    wakeup_.wait_for(lock, std::chrono::duration<double>(wait), woken);
 }
 
 void RunLoop::run() {
@@ -113,19 +116,22 @@ void RunLoop::stop() {
 
 void RunLoop::runUntil(const std::function<bool()>& done) {
     while (!done()) {
-        if (!performNext()) waitForWork(true);
+        const uint64_t seen = wakeups();
+        if (!performNext()) waitForWork(seen, true);
     }
 }
 
 void RunLoop::runUntilIdle() {
     for (;;) {
         if (performNext()) continue;
+        // Taken before the count, so work that ends in between still wakes the wait below.
+        const uint64_t seen = wakeups();
         if (BackgroundWork::outstanding() == 0) {
             std::lock_guard lock(mutex_);
             if (tasks_.empty()) return;
             continue;
         }
-        waitForWork(false);
+        waitForWork(seen, false);
     }
 }
 
@@ -137,7 +143,8 @@ void RunLoop::reset() {
         timers.swap(timers_);
         tasks.swap(tasks_);
     }
-    for (auto& timer : timers) timer->invalidate();
+    for (auto& timer : timers)
+        timer->invalidate();
     // The dropped tasks are destroyed here, outside the lock, as they may post again.
 }
 

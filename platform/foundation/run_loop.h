@@ -57,7 +57,9 @@ private:
 
     // Queues the firings of due timers, then runs the first task. False when nothing was run.
     bool performNext();
-    void waitForWork(bool untilNextTimer);
+    uint64_t wakeups() const;
+    // Waits until woken since `seen`, a task is queued, or (when asked) the next timer is due.
+    void waitForWork(uint64_t seen, bool untilNextTimer);
 
     const std::thread::id thread_;
     mutable std::mutex mutex_;

@@ -26,7 +26,9 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Handler h
     return timer;
 }
 
-void Timer::invalidate() { valid_.store(false); }
+void Timer::invalidate() {
+    valid_.store(false);
+}
 
 void Timer::fire() {
     if (!isValid()) return;

@@ -5,41 +5,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/foundation/json_text.h"
+
 namespace platform {
 namespace {
-
-void appendText(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x",
-                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
 
 void appendFloat(std::string& out, float value) {
     if (std::isnan(value)) {
@@ -67,12 +36,12 @@ void appendValue(std::string& out, const DefaultsValue& value) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 out += v ? "true" : "false";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                appendText(out, v);
+                appendQuotedJsonText(out, v);
             } else {
                 out += '[';
                 for (size_t i = 0; i < v.size(); ++i) {
                     if (i > 0) out += ", ";
-                    appendText(out, v[i]);
+                    appendQuotedJsonText(out, v[i]);
                 }
                 out += ']';
             }
@@ -104,7 +73,7 @@ void appendUtf8(std::string& out, char32_t codePoint) {
 // A reader for the one JSON shape the file holds. Each step returns nullopt (or false) after
 // recording the first error; nothing is read past it.
 class Reader {
-  public:
+public:
     explicit Reader(std::string_view text) : text_(text) {}
 
     DecodedDefaults readDocument() {
@@ -135,7 +104,7 @@ class Reader {
         return result;
     }
 
-  private:
+private:
     DecodedDefaults failed() const { return DecodedDefaults{{}, error_}; }
 
     void fail(std::string_view reason) {
@@ -343,7 +312,7 @@ std::string encodeDefaults(const DefaultsMap& values) {
     for (const auto& [key, value] : values) {
         out += first ? "\n  " : ",\n  ";
         first = false;
-        appendText(out, key);
+        appendQuotedJsonText(out, key);
         out += ": ";
         appendValue(out, value);
     }

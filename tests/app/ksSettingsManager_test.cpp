@@ -23,7 +23,7 @@ constexpr auto kAllSettings = [] {
 }();
 
 class SettingsTest : public ::testing::Test {
-  protected:
+protected:
     kxtest::TempFolder folder;
     UserDefaults defaults{folder / "defaults.json"};
 };

@@ -27,7 +27,8 @@ TEST(SerialQueue, RunsTasksInOrderOnOneThreadAndSyncWaitsForEarlierWork) {
     size_t seen = 0;
     queue->sync([&] { seen = order.size(); });
     EXPECT_EQ(seen, 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(order[static_cast<size_t>(i)], i);
     EXPECT_TRUE(sameThread);
 }
 
@@ -58,7 +59,8 @@ TEST(SerialQueue, DroppedQueueFinishesItsPendingWork) {
     std::atomic<int> ran{0};
     {
         auto queue = DispatchQueue::serial("com.example.dropped");
-        for (int i = 0; i < 10; ++i) queue->async([&] { ++ran; });
+        for (int i = 0; i < 10; ++i)
+            queue->async([&] { ++ran; });
     }
     EXPECT_EQ(ran.load(), 10);
 }
@@ -82,7 +84,8 @@ TEST(DispatchGroup, NotifiesOnceAllWorkIsDone) {
     int finishedAtNotify = -1;
     {
         DispatchGroup group;  // may go away before its work is done
-        for (int i = 0; i < 20; ++i) group.async(DispatchQueue::global(), [&] { ++finished; });
+        for (int i = 0; i < 20; ++i)
+            group.async(DispatchQueue::global(), [&] { ++finished; });
         group.notify(DispatchQueue::main(), [&] { finishedAtNotify = finished.load(); });
     }
     driver.runUntilIdle();
@@ -111,8 +114,8 @@ TEST(RunLoop, NestedLoopServesTheSameQueueUntilItsConditionHolds) {
         order.push_back("prompt answered");
     });
     driver.runUntilIdle();
-    EXPECT_EQ(order, (std::vector<std::string>{"prompt shown", "work while waiting",
-                                               "prompt answered"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"prompt shown", "work while waiting", "prompt answered"}));
 }
 
 }  // namespace

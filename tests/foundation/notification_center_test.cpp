@@ -42,7 +42,8 @@ TEST_F(NotificationCenterTest, PostingThreadObserversRunAtOnceMainQueueObservers
 TEST_F(NotificationCenterTest, SenderFilterAndPayload) {
     int fromA = 0, fromAny = 0, payload = 0;
     const int senderA = 0, senderB = 0;
-    center.addObserver("n", &senderA, Delivery::postingThread, [&](const Notification&) { ++fromA; });
+    center.addObserver("n", &senderA, Delivery::postingThread,
+                       [&](const Notification&) { ++fromA; });
     center.addObserver("n", nullptr, Delivery::postingThread, [&](const Notification& n) {
         ++fromAny;
         if (auto* value = std::any_cast<int>(&n.userInfo)) payload = *value;
@@ -70,8 +71,8 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalledAfterwards) 
 TEST_F(NotificationCenterTest, QueuedDeliveryIsDroppedWhenItsOwnerIsRemoved) {
     int calls = 0;
     const int owner = 0;
-    center.addObserver("n", nullptr, Delivery::mainQueue, [&](const Notification&) { ++calls; },
-                       &owner);
+    center.addObserver(
+        "n", nullptr, Delivery::mainQueue, [&](const Notification&) { ++calls; }, &owner);
     center.post("n");
     center.removeObservers(&owner);
     driver.runUntilIdle();
@@ -81,8 +82,10 @@ TEST_F(NotificationCenterTest, QueuedDeliveryIsDroppedWhenItsOwnerIsRemoved) {
 
 TEST_F(NotificationCenterTest, RemovalByOwnerAndNameLeavesTheOthers) {
     const int owner = 0;
-    center.addObserver("a", nullptr, Delivery::postingThread, [](const Notification&) {}, &owner);
-    center.addObserver("b", nullptr, Delivery::postingThread, [](const Notification&) {}, &owner);
+    center.addObserver(
+        "a", nullptr, Delivery::postingThread, [](const Notification&) {}, &owner);
+    center.addObserver(
+        "b", nullptr, Delivery::postingThread, [](const Notification&) {}, &owner);
     center.removeObservers(&owner, "a");
     EXPECT_EQ(center.observerCount("a"), 0u);
     EXPECT_EQ(center.observerCount("b"), 1u);
@@ -91,15 +94,18 @@ TEST_F(NotificationCenterTest, RemovalByOwnerAndNameLeavesTheOthers) {
 TEST_F(NotificationCenterTest, RemovalWaitsForACallRunningOnAnotherThread) {
     std::atomic<bool> inHandler{false}, release{false}, handlerDone{false};
     const int owner = 0;
-    center.addObserver("n", nullptr, Delivery::postingThread,
-                       [&](const Notification&) {
-                           inHandler = true;
-                           while (!release) std::this_thread::yield();
-                           handlerDone = true;
-                       },
-                       &owner);
+    center.addObserver(
+        "n", nullptr, Delivery::postingThread,
+        [&](const Notification&) {
+            inHandler = true;
+            while (!release)
+                std::this_thread::yield();
+            handlerDone = true;
+        },
+        &owner);
     std::thread poster([&] { center.post("n"); });
-    while (!inHandler) std::this_thread::yield();
+    while (!inHandler)
+        std::this_thread::yield();
     std::thread remover([&] {
         center.removeObservers(&owner);
         EXPECT_TRUE(handlerDone.load());  // the owner may now be destroyed safely

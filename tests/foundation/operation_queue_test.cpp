@@ -29,8 +29,8 @@ protected:
 class OperationQueueTest : public testing::Test {
 protected:
     kxtest::LoopDriver driver;
-    std::shared_ptr<OperationQueue> queue = std::make_shared<OperationQueue>(
-        "com.example.ops", DispatchQueue::main());
+    std::shared_ptr<OperationQueue> queue =
+        std::make_shared<OperationQueue>("com.example.ops", DispatchQueue::main());
 };
 
 TEST_F(OperationQueueTest, RunsOneAtATimeWhenLimitedToOne) {
@@ -75,8 +75,10 @@ TEST_F(OperationQueueTest, UnlimitedQueueStartsEverything) {
         queue->addOperation(operation);
     }
     driver.runUntilIdle();
-    for (auto& operation : operations) EXPECT_TRUE(operation->started);
-    for (auto& operation : operations) operation->release();
+    for (auto& operation : operations)
+        EXPECT_TRUE(operation->started);
+    for (auto& operation : operations)
+        operation->release();
     EXPECT_EQ(queue->operationCount(), 0u);
 }
 

@@ -19,7 +19,9 @@ LoopDriver::~LoopDriver() {
     platform::setClock(nullptr);
 }
 
-void LoopDriver::runUntilIdle() { RunLoop::main().runUntilIdle(); }
+void LoopDriver::runUntilIdle() {
+    RunLoop::main().runUntilIdle();
+}
 
 void LoopDriver::advance(double seconds) {
     const double target = clock_.now() + seconds;
@@ -34,7 +36,8 @@ void LoopDriver::advance(double seconds) {
 }
 
 bool LoopDriver::runUntil(const std::function<bool()>& done, double realSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     RunLoop::main().runUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
     return done();
 }

@@ -11,7 +11,7 @@ namespace kxtest {
 // A fresh, empty folder under the system's temporary folder, removed with everything in it when
 // the object goes.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string name =
             (std::filesystem::temp_directory_path() / "kestrix-test-XXXXXX").string();
@@ -30,7 +30,7 @@ class TempFolder {
         return path_ / name;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

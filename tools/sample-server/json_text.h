@@ -8,7 +8,6 @@
 // written straight into one string instead of going through a document model.
 namespace sample::json {
 
-void appendString(std::string& out, std::string_view text);
 void appendInteger(std::string& out, int64_t value);
 // `value` with exactly `decimals` (0 to 8) digits after the point, never as -0.
 void appendFixed(std::string& out, double value, int decimals);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/json_text.h"
 #include "tools/sample-server/json_text.h"
 
 namespace sample {
@@ -14,7 +15,7 @@ constexpr size_t kBytesPerRowEstimate = 150;
 
 // Writes one row, a JSON array, with its numbers either as JSON numbers or as texts.
 class RowWriter {
-  public:
+public:
     RowWriter(std::string& out, bool numbersAsText) : out_(out), numbersAsText_(numbersAsText) {
         out_ += '[';
     }
@@ -22,7 +23,7 @@ class RowWriter {
 
     void text(std::string_view value) {
         separate();
-        json::appendString(out_, value);
+        platform::appendQuotedJsonText(out_, value);
     }
     void route(const FlightState& state, RouteCodes codes) {
         separate();
@@ -39,7 +40,7 @@ class RowWriter {
         number([&] { json::appendInteger(out_, value); });
     }
 
-  private:
+private:
     void separate() {
         if (!first_) out_ += ',';
         first_ = false;
@@ -111,7 +112,7 @@ std::string renderPlanesReply(const Traffic& traffic, double serverTime, const P
         if (query.bounds && !query.bounds->contains(report.state.position)) continue;
         if (!query.includeRadarSourced && report.identity->dataType == 1) continue;
         if (row > 0) out += ',';
-        json::appendString(out, report.identity->address);
+        platform::appendQuotedJsonText(out, report.identity->address);
         out += ':';
         appendPlaneRow(out, report, query.routeCodes, fault, row);
         ++row;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/net/http_headers.h"
+
+namespace platform {
+
+// What a transfer waits for when its request sets no time-out of its own, in seconds.
+inline constexpr double kDefaultTimeoutInterval = 60.0;
+
+// One HTTP request: a method ("GET", "POST"), an absolute URL, header fields and a time-out.
+// A POST carries no body; its data, if any, is in the URL's query.
+class HttpRequest {
+  public:
+    HttpRequest(std::string method, std::string url)
+        : method_(std::move(method)), url_(std::move(url)) {}
+
+    const std::string& method() const noexcept { return method_; }
+    const std::string& url() const noexcept { return url_; }
+
+    const HttpHeaders& headers() const noexcept { return headers_; }
+    void setHeader(std::string_view name, std::string_view value) { headers_.set(name, value); }
+
+    // Seconds the whole transfer may take; 0 (the default) leaves it to the transport's
+    // kDefaultTimeoutInterval.
+    double timeoutInterval() const noexcept { return timeoutInterval_; }
+    void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
+    // The time-out that applies: the request's own when it is positive, else the default.
+    double effectiveTimeoutInterval() const noexcept {
+        return timeoutInterval_ > 0 ? timeoutInterval_ : kDefaultTimeoutInterval;
+    }
+
+  private:
+    std::string method_;
+    std::string url_;
+    HttpHeaders headers_;
+    double timeoutInterval_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/net/json_request_operation.h"
+
+#include <utility>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/json_parse.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/json_content_type.h"
+#include "platform/net/net_error.h"
+#include "platform/net/network_activity_indicator.h"
+
+namespace platform {
+
+std::variant<Json, Error> jsonFromReply(const HttpResult& reply) {
+    if (const auto* error = std::get_if<Error>(&reply)) return *error;
+    const auto& response = std::get<HttpResponse>(reply);
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        return netError(
+            NetErrorCode::unacceptableStatus,
+            "Expected status code in (200-299), got " + std::to_string(response.statusCode));
+    }
+    if (!isJsonContentType(response.contentType)) {
+        const std::string type = withoutControlCharacters(mediaType(response.contentType));
+        return netError(NetErrorCode::unacceptableContentType,
+                        "Expected content type {application/json, text/json, text/javascript}, "
+                        "got " +
+                            (type.empty() ? std::string("no content type") : type));
+    }
+    auto parsed = parseJson(response.body);
+    if (!parsed.ok()) return netError(NetErrorCode::cannotParseBody, std::move(parsed.error));
+    return std::move(parsed.value);
+}
+
+std::shared_ptr<JsonRequestOperation> JsonRequestOperation::make(
+    HttpRequest request, Success success, Failure failure,
+    std::shared_ptr<HttpTransport> transport) {
+    return std::make_shared<JsonRequestOperation>(std::move(request), std::move(success),
+                                                  std::move(failure), std::move(transport));
+}
+
+JsonRequestOperation::JsonRequestOperation(HttpRequest request, Success success, Failure failure,
+                                           std::shared_ptr<HttpTransport> transport)
+    : request_(std::move(request)),
+      success_(std::move(success)),
+      failure_(std::move(failure)),
+      transport_(std::move(transport)) {}
+
+void JsonRequestOperation::start() {
+    {
+        std::lock_guard lock(mutex_);
+        // Checked under the lock that cancelled() takes, so a cancel either sees the transfer
+        // or stops it from starting.
+        if (!isCancelled()) {
+            NetworkActivityIndicator::sharedManager().incrementActivityCount();
+            countedAsActive_.store(true);
+            auto self = std::static_pointer_cast<JsonRequestOperation>(shared_from_this());
+            // The transport holds the completion, and with it this operation, until it answers:
+            // the operation lets go of the transport so the two never keep each other alive.
+            transfer_ =
+                std::exchange(transport_, nullptr)->start(request_, [self](HttpResult reply) {
+                    self->transferEnded(std::move(reply));
+                });
+            return;
+        }
+    }
+    finish();
+}
+
+void JsonRequestOperation::cancelled() {
+    std::shared_ptr<HttpTransfer> transfer;
+    {
+        std::lock_guard lock(mutex_);
+        transfer = std::move(transfer_);
+    }
+    if (transfer) transfer->cancel();
+    endActivity();
+    finish();
+}
+
+void JsonRequestOperation::transferEnded(HttpResult reply) {
+    endActivity();
+    {
+        std::lock_guard lock(mutex_);
+        transfer_.reset();
+    }
+    if (isCancelled()) return;
+    auto self = std::static_pointer_cast<JsonRequestOperation>(shared_from_this());
+    DispatchQueue::global()->async([self, reply = std::move(reply)] {
+        RunLoop::main().post([self, outcome = jsonFromReply(reply)] { self->deliver(outcome); });
+    });
+}
+
+void JsonRequestOperation::deliver(const std::variant<Json, Error>& outcome) {
+    // A cancelled operation has finished already.
+    if (isCancelled()) return;
+    if (const auto* json = std::get_if<Json>(&outcome)) {
+        if (success_) success_(*json);
+    } else if (failure_) {
+        failure_(std::get<Error>(outcome));
+    }
+    finish();
+}
+
+void JsonRequestOperation::endActivity() {
+    if (countedAsActive_.exchange(false)) {
+        NetworkActivityIndicator::sharedManager().decrementActivityCount();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "traffic/QUILPlane.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ksSettingsManager.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "tests/support/loop_driver.h"
+#include "tests/traffic/plane_rows.h"
+#include "traffic/traffic_notifications.h"
+
+namespace {
+
+using platform::Coordinate;
+using platform::Json;
+
+class CoordinateWatcher final : public platform::Annotation::Observer {
+public:
+    int moves = 0;
+    int titleChanges = 0;
+    void annotationCoordinateDidChange(platform::Annotation&) override { ++moves; }
+    void annotationTitlesDidChange(platform::Annotation&) override { ++titleChanges; }
+};
+
+class QUILPlaneTest : public testing::Test {
+protected:
+    void SetUp() override { settings.setDisplayType(0); }
+    void TearDown() override { settings.setDisplayType(0); }
+
+    std::shared_ptr<QUILPlane> make(const kxtest::RowValues& values = {}) {
+        return std::make_shared<QUILPlane>("4ca7b5", PlaneRow(kxtest::row(values)));
+    }
+
+    kxtest::LoopDriver driver;
+    ksSettingsManager& settings = ksSettingsManager::sharedInstance();
+};
+
+TEST_F(QUILPlaneTest, NewRecordIsAtTheOriginUntilItsSetUpRuns) {
+    auto plane = make({.lat = 51.47, .lon = -0.45});
+    EXPECT_FALSE(plane->addedAsAnnotation());
+    EXPECT_EQ(plane->coordinate(), Coordinate{});
+    EXPECT_EQ(plane->threadedCoordinate(), Coordinate{});
+    EXPECT_EQ(plane->mapPoint(), platform::MapPoint{});
+    EXPECT_EQ(plane->title(), "");
+
+    plane->setUp();
+    const Coordinate reported{51.47, -0.45};
+    EXPECT_EQ(plane->coordinate(), reported);
+    EXPECT_EQ(plane->threadedCoordinate(), reported);
+    EXPECT_EQ(plane->mapPoint(), platform::mapPointForCoordinate(reported));
+    EXPECT_EQ(plane->title(), "G-ABCD BA123");
+}
+
+TEST_F(QUILPlaneTest, UpdateLocationMovesOnlyWhenTheMarkerIsElsewhere) {
+    auto plane = make({.lat = 10, .lon = 20});
+    plane->setUp();
+    CoordinateWatcher watcher;
+    plane->addObserver(&watcher);
+
+    plane->updateLocation({10, 20});
+    EXPECT_EQ(watcher.moves, 0);
+
+    plane->updateLocation({10, 20.5});
+    EXPECT_EQ(watcher.moves, 1);
+    EXPECT_EQ(plane->coordinate(), (Coordinate{10, 20.5}));
+    EXPECT_EQ(plane->threadedCoordinate(), (Coordinate{10, 20.5}));
+    EXPECT_EQ(plane->mapPoint(), platform::mapPointForCoordinate({10, 20.5}));
+    plane->removeObserver(&watcher);
+}
+
+TEST_F(QUILPlaneTest, FeedUpdateMovesTheThreadedPositionButNotTheMarker) {
+    auto plane = make({.lat = 10, .lon = 20});
+    plane->setUp();
+    plane->setReport(PlaneRow(kxtest::row({.lat = 11, .lon = 21})));
+    plane->updateThreadedCoord();
+    EXPECT_EQ(plane->coordinate(), (Coordinate{10, 20}));
+    EXPECT_EQ(plane->threadedCoordinate(), (Coordinate{11, 21}));
+    EXPECT_EQ(plane->actualCoord(), (Coordinate{11, 21}));
+
+    // The comparison is with the marker: moving it to where it stands changes nothing.
+    plane->updateLocation({10, 20});
+    EXPECT_EQ(plane->threadedCoordinate(), (Coordinate{11, 21}));
+}
+
+TEST_F(QUILPlaneTest, TitleFollowsTheDisplaySetting) {
+    struct Case {
+        int displayType;
+        std::string actualFlightNo;
+        std::string title;
+    };
+    const Case cases[] = {
+        {2, "BAW12A", "G-ABCD BA123"},  // registration and flight number, whatever else exists
+        {0, "BAW", "G-ABCD BAW"},       // an actual flight number of three characters wins
+        {1, "BAW12A", "G-ABCD BAW12A"},
+        {0, "BA", "G-ABCD BA123"},  // two characters are not enough
+        {1, "", "G-ABCD BA123"},
+        {0, "ÅÄÖ", "G-ABCD ÅÄÖ"},  // characters, not bytes
+        {0, "ÅÄ", "G-ABCD BA123"},
+        {3, "BAW", ""},  // out of range: the title stays as it was
+        {-1, "BAW", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.displayType << " '" << c.actualFlightNo << "'");
+        settings.setDisplayType(c.displayType);
+        auto plane = make({.actualFlightNo = c.actualFlightNo});
+        plane->updateTitles();
+        EXPECT_EQ(plane->title(), c.title);
+        EXPECT_EQ(plane->subtitle(), "");
+    }
+}
+
+TEST_F(QUILPlaneTest, TitleOfValuesThatAreNotTextUsesTheirTextForm) {
+    auto plane = std::make_shared<QUILPlane>(
+        "4ca7b5", PlaneRow(Json::array(
+                      {"B738", "", nullptr, 123, 1.0, 2.0, 0, 0, 0, 0, "", 0, Json::array({})})));
+    plane->updateTitles();
+    EXPECT_EQ(plane->title(), " 123");
+}
+
+TEST_F(QUILPlaneTest, RegisteredRecordRebuildsItsTitleOnEveryDataUpdate) {
+    auto plane = make({.actualFlightNo = "BAW12A"});
+    plane->updateTitles();
+    plane->addUpdate();
+    auto& center = platform::NotificationCenter::defaultCenter();
+
+    settings.setDisplayType(2);
+    center.post(kDataUpdateNotification);
+    EXPECT_EQ(plane->title(), "G-ABCD BA123");
+
+    plane->removeUpdate();
+    settings.setDisplayType(0);
+    center.post(kDataUpdateNotification);
+    EXPECT_EQ(plane->title(), "G-ABCD BA123");
+}
+
+TEST_F(QUILPlaneTest, TitleChangeOffTheMainThreadReachesObserversOnIt) {
+    auto plane = make();
+    CoordinateWatcher watcher;
+    plane->addObserver(&watcher);
+    platform::DispatchQueue::global()->async([plane] { plane->updateTitles(); });
+    driver.runUntilIdle();
+    EXPECT_EQ(watcher.titleChanges, 1);
+    EXPECT_EQ(plane->title(), "G-ABCD BA123");
+    plane->removeObserver(&watcher);
+}
+
+}  // namespace

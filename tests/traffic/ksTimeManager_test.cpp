@@ -1,0 +1,79 @@
+#include "traffic/ksTimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/traffic/recording_transport_fixture.h"
+
+namespace {
+
+class TimeManagerTest : public testing::Test {
+protected:
+    kxtest::RecordedServer server;
+    ksTimeManager manager;
+
+    void replyAt(double localTime, const std::string& reply) {
+        manager.getAndSetOffset();
+        const size_t index = server.count() - 1;
+        server.driver.clock().set(localTime);
+        server.answer(index, reply);
+    }
+};
+
+TEST_F(TimeManagerTest, AsksTheServerClockWithAPlainGet) {
+    manager.getAndSetOffset();
+    ASSERT_EQ(server.count(), 1u);
+    EXPECT_EQ(server.transport->request(0).method(), "GET");
+    EXPECT_EQ(server.sent(0), "/APPAPI/timesync.php");
+    EXPECT_EQ(server.transport->request(0).timeoutInterval(), 0.0);
+}
+
+TEST_F(TimeManagerTest, OffsetIsLocalMinusServerTruncatedTowardZero) {
+    struct Case {
+        double local;
+        std::string reply;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        {1000.9, R"({"servertime": 998})", 2},
+        {998, R"({"servertime": 1000.9})", -2},
+        {1'700'000'030.4, R"({"servertime": 1700000000, "other": 1})", 30},
+        {1'700'000'000, R"({"servertime": 1700000000.75})", 0},
+    };
+    EXPECT_EQ(manager.getTime(), 0.0);  // before any reply
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        replyAt(c.local, c.reply);
+        EXPECT_EQ(manager.globalOffset(), c.offset);
+        EXPECT_EQ(manager.getTime(), static_cast<double>(c.offset));
+    }
+}
+
+TEST_F(TimeManagerTest, RepliesWithoutAUsableServerTimeKeepTheOffset) {
+    replyAt(1030, R"({"servertime": 1000})");
+    for (const char* reply :
+         {R"({})", R"({"servertime": "1000"})", R"({"servertime": null})", R"([1000])",
+          R"({"servertime": 1e300})", R"({"servertime": -1e300})"}) {
+        SCOPED_TRACE(reply);
+        replyAt(5000, reply);
+        EXPECT_EQ(manager.globalOffset(), 30);
+    }
+}
+
+TEST_F(TimeManagerTest, FailedRequestKeepsTheEarlierOffset) {
+    replyAt(1030, R"({"servertime": 1000})");
+    manager.getAndSetOffset();
+    server.answer(server.count() - 1, 503, "application/json", R"({"servertime": 0})");
+    EXPECT_EQ(manager.globalOffset(), 30);
+}
+
+TEST_F(TimeManagerTest, RequestsRunSideBySideAndTheLastHandledWins) {
+    manager.getAndSetOffset();
+    manager.getAndSetOffset();
+    ASSERT_EQ(server.count(), 2u);
+    server.driver.clock().set(2000);
+    server.answer(1, R"({"servertime": 1990})");
+    server.answer(0, R"({"servertime": 1995})");
+    EXPECT_EQ(manager.globalOffset(), 5);
+}
+
+}  // namespace

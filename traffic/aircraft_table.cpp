@@ -1,0 +1,66 @@
+#include "traffic/aircraft_table.h"
+
+#include <functional>
+
+#include "traffic/QUILPlane.h"
+
+namespace {
+
+constexpr size_t kMinimumSlots = 64;
+
+}  // namespace
+
+size_t AircraftTable::hashOf(std::string_view address) {
+    return std::hash<std::string_view>{}(address);
+}
+
+size_t AircraftTable::positionOf(std::string_view address) const {
+    if (slots_.empty()) return entries_.size();
+    const size_t hash = hashOf(address);
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t held = slots_[slot];
+        if (held == 0) return entries_.size();
+        const Entry& entry = entries_[held - 1];
+        if (entry.hash == hash && entry.address == address) return held - 1;
+    }
+}
+
+AircraftTable::Entry* AircraftTable::find(std::string_view address) {
+    const size_t position = positionOf(address);
+    return position < entries_.size() ? &entries_[position] : nullptr;
+}
+
+const AircraftTable::Entry* AircraftTable::find(std::string_view address) const {
+    const size_t position = positionOf(address);
+    return position < entries_.size() ? &entries_[position] : nullptr;
+}
+
+void AircraftTable::insert(std::string address, std::shared_ptr<QUILPlane> plane,
+                           uint64_t listedBy) {
+    const size_t hash = hashOf(address);
+    entries_.push_back({std::move(address), std::move(plane), listedBy, hash});
+    // At most half full, so probes stay short.
+    if (entries_.size() * 2 > slots_.size()) {
+        rebuildIndex();
+    } else {
+        index(static_cast<uint32_t>(entries_.size() - 1));
+    }
+}
+
+void AircraftTable::index(uint32_t entry) {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = entries_[entry].hash & mask;
+    while (slots_[slot] != 0)
+        slot = (slot + 1) & mask;
+    slots_[slot] = entry + 1;
+}
+
+void AircraftTable::rebuildIndex() {
+    size_t slots = kMinimumSlots;
+    while (slots < entries_.size() * 2)
+        slots *= 2;
+    slots_.assign(slots, 0);
+    for (uint32_t i = 0; i < entries_.size(); ++i)
+        index(i);
+}
