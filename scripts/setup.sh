@@ -18,6 +18,8 @@ packages=(
     curl
     # the object store (SQLite); the crash reporter's stored reports (protobuf-c)
     libsqlite3-dev libprotobuf-c-dev protobuf-c-compiler
+    # the base map: coarse land polygons and a world picture (data only), the shapefile reader
+    python-cartopy-data libshp-dev
     # drawing (Cairo), text (Pango) in the one pinned font, the desktop window (SDL2), and a
     # virtual display for the window's test
     libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev xvfb xauth

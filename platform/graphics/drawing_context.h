@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
+
+namespace platform {
+
+class Image;
+class Path;
+
+// Draws into a pixel surface (an ImageCanvas), in points: the context maps points to the
+// surface's pixels by the canvas's scale. Like the phone's drawing contexts it keeps a current
+// fill colour, stroke colour, line width, transform and clip, which save() and restore() put
+// away and bring back. Not shared between threads; different contexts may draw on different
+// threads at once.
+class DrawingContext {
+public:
+    ~DrawingContext();
+    DrawingContext(const DrawingContext&) = delete;
+    DrawingContext& operator=(const DrawingContext&) = delete;
+
+    void save();
+    void restore();
+
+    void translate(double dx, double dy);
+    // Turns the coordinate frame by `radians`; growing angles turn clockwise on screen.
+    void rotate(double radians);
+    void scale(double sx, double sy);
+
+    void setFillColor(Color color);
+    void setStrokeColor(Color color);
+    void setLineWidth(double width);
+
+    void fillRect(const Rect& rect);
+    void strokeRect(const Rect& rect);
+    // Makes the rect fully transparent.
+    void clearRect(const Rect& rect);
+    // Non-zero winding rule.
+    void fillPath(const Path& path);
+    void strokePath(const Path& path);
+
+    // Narrows the clip; restore() widens it again.
+    void clipToRect(const Rect& rect);
+    void clipToPath(const Path& path);
+
+    // Draws the image scaled to fill `rect`.
+    void drawImage(const Image& image, const Rect& rect);
+    // Draws the image at its own size in points with its top-left corner at `point`.
+    void drawImage(const Image& image, Point point);
+
+    // Everything drawn between the two calls is composed first and then laid down as one, with
+    // `alpha` applied to the whole (a view's alpha). The calls nest.
+    void beginTransparencyLayer();
+    void endTransparencyLayer(double alpha);
+
+private:
+    friend struct DrawingContextAccess;
+    struct Impl;
+    explicit DrawingContext(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

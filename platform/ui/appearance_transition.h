@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class ViewController;
+
+// One change of the screen shown: `leaving` goes and `arriving` comes (either may be null).
+// viewWillDisappear and viewWillAppear run now; on the next turn of the main loop `settle` runs
+// (views leave the window there), then viewDidDisappear and viewDidAppear, then `completion`.
+void runAppearanceTransition(std::shared_ptr<ViewController> leaving,
+                             std::shared_ptr<ViewController> arriving, bool animated,
+                             std::function<void()> settle, std::function<void()> completion);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/ui/headless_screen.h"
+
+#include "platform/foundation/run_loop.h"
+
+namespace platform {
+
+HeadlessScreen::HeadlessScreen(std::shared_ptr<Window> window)
+    : window_(std::move(window)), self_(std::make_shared<HeadlessScreen*>(this)) {
+    window_->setHost(this);
+}
+
+HeadlessScreen::~HeadlessScreen() {
+    window_->setHost(nullptr);
+}
+
+void HeadlessScreen::windowNeedsFrame(Window&) {
+    RunLoop::main().post([weak = std::weak_ptr<HeadlessScreen*>(self_)] {
+        auto screen = weak.lock();
+        if (screen && (*screen)->window_->needsFrame()) (*screen)->renderToImage();
+    });
+}
+
+Image HeadlessScreen::renderToImage() {
+    lastFrame_ = window_->renderFrame();
+    ++framesDrawn_;
+    return *lastFrame_;
+}
+
+bool HeadlessScreen::writePNG(const std::filesystem::path& path) {
+    return renderToImage().writePNG(path);
+}
+
+}  // namespace platform

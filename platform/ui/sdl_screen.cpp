@@ -1,0 +1,146 @@
+#include "platform/ui/sdl_screen.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/timer.h"
+#include "platform/ui/application.h"
+
+namespace platform {
+
+struct SdlScreen::Native {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+
+    ~Native() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // With nothing else of SDL in use, its helpers (the desktop bus among them) go too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+};
+
+std::unique_ptr<SdlScreen> SdlScreen::open(std::shared_ptr<Window> window,
+                                           const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log(std::string("Desktop window: no display to open it on: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto native = std::make_unique<Native>();
+    // Without a display SDL falls back to drivers that show nothing; only a user who asks for
+    // one by name gets it.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        log("Desktop window: no display to open it on");
+        return nullptr;
+    }
+    const int width = static_cast<int>(std::lround(Screen::kSize.width * window->scale()));
+    const int height = static_cast<int>(std::lround(Screen::kSize.height * window->scale()));
+    native->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, SDL_WINDOW_SHOWN);
+    if (native->window) native->renderer = SDL_CreateRenderer(native->window, -1, 0);
+    if (native->renderer) {
+        // The frames' pixels are Cairo's: native-endian ARGB, which SDL calls ARGB8888.
+        native->texture = SDL_CreateTexture(native->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+    }
+    if (!native->texture) {
+        log(std::string("Desktop window: cannot open it: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlScreen>(new SdlScreen(std::move(window), std::move(native)));
+}
+
+SdlScreen::SdlScreen(std::shared_ptr<Window> window, std::unique_ptr<Native> native)
+    : window_(std::move(window)), native_(std::move(native)) {
+    window_->setHost(this);
+    timer_ = Timer::scheduled(kFrameInterval, true, [this](Timer&) { pump(); });
+    window_->setNeedsFrame();
+}
+
+SdlScreen::~SdlScreen() {
+    timer_->invalidate();
+    window_->setHost(nullptr);
+    holdOffScreenSaver(false);
+}
+
+Point SdlScreen::pointFor(int x, int y) const {
+    return {x / window_->scale(), y / window_->scale()};
+}
+
+void SdlScreen::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                report(DesktopWindowEvent::closeRequested);
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    report(DesktopWindowEvent::minimized);
+                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    report(DesktopWindowEvent::restored);
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    window_->setNeedsFrame();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                fingerDown_ = true;
+                window_->touchBegan(pointFor(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (fingerDown_) window_->touchMoved(pointFor(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
+                fingerDown_ = false;
+                window_->touchEnded(pointFor(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (event.wheel.y == 0) break;
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                window_->pinch(pointFor(x, y), std::pow(kWheelStepScale, event.wheel.y));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    holdOffScreenSaver(Application::sharedApplication().isIdleTimerDisabled());
+    if (window_->needsFrame()) present();
+}
+
+void SdlScreen::report(DesktopWindowEvent event) {
+    if (eventHandler_) eventHandler_(event);
+}
+
+void SdlScreen::holdOffScreenSaver(bool holdOff) {
+    if (holdOff == screenSaverHeldOff_) return;
+    screenSaverHeldOff_ = holdOff;
+    if (holdOff) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+void SdlScreen::present() {
+    const Image frame = window_->renderFrame();
+    SDL_UpdateTexture(native_->texture, nullptr, frame.pixels().data(), frame.pixelWidth() * 4);
+    SDL_RenderClear(native_->renderer);
+    SDL_RenderCopy(native_->renderer, native_->texture, nullptr, nullptr);
+    SDL_RenderPresent(native_->renderer);
+    ++framesPresented_;
+}
+
+}  // namespace platform

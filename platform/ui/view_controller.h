@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/notification_center.h"
+
+namespace platform {
+
+class View;
+
+// The phone's values.
+enum class ModalTransitionStyle { coverVertical = 0, flipHorizontal = 1, crossDissolve = 2 };
+enum class InterfaceOrientation {
+    portrait = 1,
+    portraitUpsideDown = 2,
+    landscapeRight = 3,
+    landscapeLeft = 4,
+};
+
+// One screen of the program: it owns a view tree, made from a named layout the first time the
+// view is asked for, and hears when its view appears and disappears, as the phone's view
+// controllers do.
+//
+// Appearance: viewWillAppear / viewWillDisappear run when a change of screen starts, and
+// viewDidAppear / viewDidDisappear on the next turn of the main loop, when it has settled; the
+// leaving screen hears each step before the arriving one. Animated or not, no animation is
+// drawn: a change always settles on the next loop turn.
+//
+// Memory warnings: the controller's view is released, and viewDidUnload called, when the view is
+// not in a window (a screen covered by a modal one is not); the next access loads it again and
+// viewDidLoad runs again.
+//
+// Made with std::make_shared. Main thread only.
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+    explicit ViewController(std::string layoutName = {});
+    virtual ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    const std::string& layoutName() const { return layoutName_; }
+
+    // Loads the view on first access: loadView(), then viewDidLoad().
+    const std::shared_ptr<View>& view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+    void setView(std::shared_ptr<View> view);
+
+    // Builds the view from the layout named at creation; without one (or with an unknown name,
+    // which is logged) the view is a plain view of the screen's size.
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    virtual void viewDidUnload() {}
+    // Releases the view when it is not in a window, then calls viewDidUnload().
+    virtual void didReceiveMemoryWarning();
+    // Portrait only, as the program's screens are.
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
+
+    // The two halves of an appearance change, for whoever moves screens in and out (the
+    // window, modal presentation, containers). Repeating a half already under way does nothing.
+    void beginAppearanceTransition(bool isAppearing, bool animated);
+    void endAppearanceTransition();
+
+    // Modal presentation: `controller`'s view comes in over this one's, which leaves the window
+    // when the change has settled; `completion` runs after viewDidAppear. Refused, with a log
+    // line, when this view is not in a window, when this controller already presents one, or
+    // during another change.
+    void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses the controller this one presents, with any it presents in turn; called on the
+    // presented controller itself, it asks its presenter. This view comes back (loaded again
+    // when it was unloaded meanwhile).
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+    const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
+    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+
+    ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
+
+private:
+    enum class Appearance { disappeared, appearing, appeared, disappearing };
+
+    std::string describe() const;
+
+    const std::string layoutName_;
+    std::shared_ptr<View> view_;
+    Appearance appearance_ = Appearance::disappeared;
+    bool appearanceAnimated_ = false;
+    std::shared_ptr<ViewController> presented_;
+    std::weak_ptr<ViewController> presenting_;
+    ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::coverVertical;
+    NotificationCenter::Token memoryWarnings_;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/graphics/drawing_context.h"
+#include "platform/graphics/image_canvas.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
+
+// Drawing and composing views: each view keeps what its draw() drew last, and a frame composes
+// the kept drawings of the whole tree.
+
+namespace platform {
+
+void View::draw(DrawingContext&, const Rect&) {}
+
+void View::setNeedsFrame() const {
+    if (Window* w = window()) w->setNeedsFrame();
+}
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    setNeedsFrame();
+}
+
+void View::displayIfNeeded(double scale) {
+    // A hidden subtree draws when it is shown again.
+    if (hidden_) return;
+    if (needsDisplay_) {
+        needsDisplay_ = false;
+        contents_.reset();
+        if (!bounds_.isEmpty()) {
+            ImageCanvas canvas(bounds_.size, scale);
+            if (bounds_.origin != Point{})
+                canvas.context().translate(-bounds_.minX(), -bounds_.minY());
+            draw(canvas.context(), bounds_);
+            if (canvas.hasDrawn()) contents_ = canvas.image();
+        }
+    }
+    for (const auto& subview : subviews_)
+        subview->displayIfNeeded(scale);
+}
+
+void View::renderInContext(DrawingContext& context) const {
+    if (hidden_ || alpha_ <= 0.0) return;
+    const bool translucent = alpha_ < 1.0;
+    if (translucent) context.beginTransparencyLayer();
+    context.save();
+    const Rect local{{0, 0}, bounds_.size};
+    if (clipsToBounds_) context.clipToRect(local);
+    if (!backgroundColor_.isClear()) {
+        context.setFillColor(backgroundColor_);
+        context.fillRect(local);
+    }
+    if (contents_) context.drawImage(*contents_, local);
+    context.translate(-bounds_.minX(), -bounds_.minY());
+    for (const auto& subview : subviews_) {
+        const Rect f = subview->frame();
+        context.save();
+        context.translate(f.minX(), f.minY());
+        subview->renderInContext(context);
+        context.restore();
+    }
+    context.restore();
+    if (translucent) context.endTransparencyLayer(alpha_);
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/graphics/drawing_context.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "platform/graphics/image_canvas.h"
+#include "platform/graphics/path.h"
+#include "tests/graphics/pixel_probes.h"
+
+namespace platform {
+namespace {
+
+using kxtest::colorAt;
+
+constexpr Color kClear = Color::clearColor();
+constexpr Color kRed = Color::redColor();
+constexpr Color kBlue = Color::blueColor();
+
+TEST(DrawingContextTest, CanvasThatIsNeverDrawnOnStaysEmptyAndTransparent) {
+    ImageCanvas canvas({10, 10}, 2.0);
+    EXPECT_FALSE(canvas.hasDrawn());
+    const Image image = canvas.image();
+    EXPECT_EQ(image.pixelWidth(), 20);
+    EXPECT_TRUE(colorAt(image, {5, 5}, kClear));
+}
+
+TEST(DrawingContextTest, FillsAndStrokesInPointsAtTheCanvasScale) {
+    ImageCanvas canvas({20, 20}, 2.0);
+    auto& context = canvas.context();
+    context.setFillColor(kRed.withAlpha(0.5));
+    context.fillRect({2, 2, 6, 6});
+    context.setStrokeColor(kBlue);
+    context.setLineWidth(2);
+    context.strokeRect({10, 10, 8, 8});
+    const Image image = canvas.image();
+    EXPECT_TRUE(canvas.hasDrawn());
+    EXPECT_TRUE(colorAt(image, {2, 2}, kRed.withAlpha(0.5)));
+    EXPECT_TRUE(colorAt(image, {7.75, 7.75}, kRed.withAlpha(0.5)));
+    EXPECT_TRUE(colorAt(image, {8, 8}, kClear));
+    EXPECT_TRUE(colorAt(image, {10, 14}, kBlue));   // on the left edge
+    EXPECT_TRUE(colorAt(image, {14, 14}, kClear));  // inside the stroked outline
+}
+
+TEST(DrawingContextTest, RestoreBringsBackColourTransformAndClip) {
+    ImageCanvas canvas({20, 20}, 1.0);
+    auto& context = canvas.context();
+    context.setFillColor(kRed);
+    context.save();
+    context.setFillColor(kBlue);
+    context.translate(10, 0);
+    context.clipToRect({0, 0, 5, 5});
+    context.fillRect({0, 0, 10, 10});
+    context.restore();
+    context.fillRect({0, 10, 10, 10});
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {12, 2}, kBlue));
+    EXPECT_TRUE(colorAt(image, {17, 2}, kClear));  // clipped
+    EXPECT_TRUE(colorAt(image, {12, 7}, kClear));  // clipped
+    EXPECT_TRUE(colorAt(image, {2, 2}, kClear));   // translated away
+    EXPECT_TRUE(colorAt(image, {2, 15}, kRed));    // red again, untranslated and unclipped
+    EXPECT_TRUE(colorAt(image, {8, 18}, kRed));
+}
+
+TEST(DrawingContextTest, RotationTurnsClockwiseOnScreen) {
+    // A bar pointing right from the centre, turned a quarter turn, points down.
+    ImageCanvas canvas({20, 20}, 1.0);
+    auto& context = canvas.context();
+    context.translate(10, 10);
+    context.rotate(std::numbers::pi / 2);
+    context.setFillColor(kRed);
+    context.fillRect({0, -1, 10, 2});
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {10, 15}, kRed));
+    EXPECT_TRUE(colorAt(image, {15, 10}, kClear));
+}
+
+TEST(DrawingContextTest, ClearRectMakesPixelsTransparent) {
+    ImageCanvas canvas({10, 10}, 1.0);
+    canvas.context().setFillColor(kRed);
+    canvas.context().fillRect({0, 0, 10, 10});
+    canvas.context().clearRect({0, 0, 5, 10});
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {2, 5}, kClear));
+    EXPECT_TRUE(colorAt(image, {7, 5}, kRed));
+}
+
+TEST(DrawingContextTest, DrawsAnImageScaledIntoARect) {
+    ImageCanvas source({2, 2}, 1.0);
+    source.context().setFillColor(kRed);
+    source.context().fillRect({0, 0, 1, 2});
+    source.context().setFillColor(kBlue);
+    source.context().fillRect({1, 0, 1, 2});
+    const Image picture = source.image();
+
+    ImageCanvas canvas({20, 20}, 1.0);
+    canvas.context().drawImage(picture, Rect{4, 4, 8, 8});
+    canvas.context().drawImage(picture, Point{16, 16});
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {5, 8}, kRed));
+    EXPECT_TRUE(colorAt(image, {11, 8}, kBlue));
+    EXPECT_TRUE(colorAt(image, {13, 8}, kClear));
+    EXPECT_TRUE(colorAt(image, {16, 16}, kRed));
+    EXPECT_TRUE(colorAt(image, {17, 17}, kBlue));
+    EXPECT_TRUE(colorAt(image, {18, 18}, kClear));
+}
+
+TEST(DrawingContextTest, TransparencyLayerAppliesItsAlphaToTheWholeOnce) {
+    ImageCanvas canvas({20, 10}, 1.0);
+    auto& context = canvas.context();
+    context.beginTransparencyLayer();
+    context.setFillColor(kRed);
+    context.fillRect({0, 0, 15, 10});
+    context.fillRect({5, 0, 15, 10});  // overlaps the first
+    context.endTransparencyLayer(0.5);
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {2, 5}, kRed.withAlpha(0.5)));
+    EXPECT_TRUE(colorAt(image, {10, 5}, kRed.withAlpha(0.5)));  // not darker where they overlap
+}
+
+TEST(DrawingContextTest, FillsAndClipsToPaths) {
+    Path triangle;
+    triangle.moveTo({0, 0});
+    triangle.lineTo({20, 0});
+    triangle.lineTo({0, 20});
+    triangle.closeSubpath();
+
+    ImageCanvas canvas({20, 20}, 1.0);
+    canvas.context().setFillColor(kRed);
+    canvas.context().fillPath(triangle);
+    canvas.context().clipToPath(triangle);
+    canvas.context().setFillColor(kBlue);
+    canvas.context().fillRect({0, 0, 5, 20});
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {8, 3}, kRed));
+    EXPECT_TRUE(colorAt(image, {2, 10}, kBlue));
+    EXPECT_TRUE(colorAt(image, {2, 19}, kClear));  // outside the triangle, so clipped
+    EXPECT_TRUE(colorAt(image, {15, 15}, kClear));
+}
+
+}  // namespace
+}  // namespace platform
