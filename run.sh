@@ -1,31 +1,35 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Kestrix and starts the sample data server on loopback, then shows
-# a few of its replies fetched with curl. The server keeps serving until Ctrl-C.
-# (The map program itself is not built yet; the data it will show is served here.)
+# Sets up the machine, builds Kestrix, starts the sample data server on loopback and runs the
+# program against it: in a window where there is a display, else headless, writing a screenshot
+# of the map after a few seconds and printing its path. Options are passed to kestrix
+# (./run.sh --scale 2). KESTRIX_PORT picks the server's port, KESTRIX_AIRCRAFT its traffic.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target kestrix-sample-server -j "$(nproc)"
+cmake --build --preset default --target kestrix kestrix-sample-server -j "$(nproc)"
 
 server_log=$(mktemp)
-./build/tools/sample-server/kestrix-sample-server --port "${KESTRIX_PORT:-8080}" "$@" >"$server_log" &
+./build/tools/sample-server/kestrix-sample-server --quiet --port "${KESTRIX_PORT:-8080}" \
+    --aircraft "${KESTRIX_AIRCRAFT:-5000}" >"$server_log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$server_log"' EXIT
-for _ in $(seq 100); do
+base=""
+for _ in $(seq 200); do
     base=$(head -n 1 "$server_log")
     [ -n "$base" ] && break
     sleep 0.05
 done
+[ -n "$base" ] || { echo "the sample data server did not start" >&2; exit 1; }
 echo "sample data server at $base"
 
-echo "--- the server clock:"
-curl -s "$base/APPAPI/timesync.php"; echo
-echo "--- the aircraft over south-east England (first 400 bytes):"
-curl -s -X POST -H 'Content-Length: 0' \
-    "$base/APPAPI/planeUpdateFAA.php?routetype=ICAO&bounds=52.5,50.5,1,-3&FAA=1" | head -c 400; echo
-echo "--- every aircraft: $(curl -s -X POST -H 'Content-Length: 0' \
-    "$base/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=1&ts=0" | wc -c) bytes"
-echo "serving until Ctrl-C"
-wait "$server"
+home=${KESTRIX_HOME:-$PWD/build/run-home}
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    ./build/app/kestrix --server "$base" --home "$home" "$@"
+else
+    shot=$PWD/build/kestrix-screenshot.png
+    echo "no display: running headless, screenshot in 8 seconds"
+    ./build/app/kestrix --headless --server "$base" --home "$home" --screenshot "$shot" \
+        --after 8 "$@"
+fi

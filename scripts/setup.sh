@@ -23,6 +23,8 @@ packages=(
     # drawing (Cairo), text (Pango) in the one pinned font, the desktop window (SDL2), and a
     # virtual display for the window's test
     libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev xvfb xauth
+    # the program's images are drawn as SVG and rasterised at build time
+    librsvg2-bin
 )
 
 missing=()

@@ -117,7 +117,14 @@ void ksLiveDataManager::removeUnlisted(const ParseRun& run) {
 }
 
 void ksLiveDataManager::completeParse(const ParseRun& run) {
-    serialQueue_->sync([&] { removeUnlisted(run); });
+    size_t aircraft = 0;
+    serialQueue_->sync([&] {
+        removeUnlisted(run);
+        aircraft = staticDictionary_.size();
+    });
+    platform::log("Live data: " + std::to_string(run.planes.size()) + " aircraft in a " +
+                  (run.partial ? "bounded" : "full") + " reply, " + std::to_string(aircraft) +
+                  " in the table");
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(kLiveDataJsonUpdatedNotification);
     center.post(kDataUpdateNotification);

@@ -1,0 +1,34 @@
+// kestrix: the live aircraft map.
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/command_line.h"
+#include "map/map_screen_layout.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/image_catalog.h"
+#include "platform/ui/application_main.h"
+#include "traffic/data_server.h"
+
+int main(int argc, char** argv) {
+    platform::RunLoop::main();
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const ParsedCommandLine parsed =
+        parseCommandLine(arguments, [](const char* name) -> std::optional<std::string> {
+            if (const char* value = std::getenv(name)) return value;
+            return std::nullopt;
+        });
+    if (const auto exitCode = exitBeforeRunning(parsed, std::cout, std::cerr)) return *exitCode;
+    const KestrixOptions& options = std::get<KestrixOptions>(parsed);
+
+    if (options.serverURL) setDataServerBaseAddress(*options.serverURL);
+    platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
+    registerMapScreenLayout();
+    return platform::applicationMain(options.application,
+                                     [] { return std::make_unique<AppDelegate>(); });
+}

@@ -1,0 +1,235 @@
+#include "map/mapViewController.h"
+
+#include "app/ksSettingsManager.h"
+#include "map/ad_unit.h"
+#include "map/map_notifications.h"
+#include "map/slow_devices.h"
+#include "platform/foundation/device.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/log.h"
+#include "platform/net/url_resolution.h"
+#include "platform/ui/application.h"
+#include "traffic/QUILPlane.h"
+#include "traffic/data_server.h"
+#include "traffic/ksLiveDataManager.h"
+#include "traffic/ksTimeManager.h"
+#include "traffic/traffic_notifications.h"
+
+using platform::NotificationCenter;
+
+namespace {
+
+constexpr double kMoveInterval = 1.0;
+constexpr double kFeedInterval = 0.1;
+constexpr double kSlowFeedInterval = 0.25;
+constexpr double kFastStartDelay = 5.0;
+constexpr platform::Point kBannerOrigin{0, 43};
+// Bar style 2: black, translucent.
+constexpr auto kExtraToolbarStyle = platform::BarStyle::blackTranslucent;
+
+}  // namespace
+
+mapViewController::mapViewController(std::string layoutName)
+    : ViewController(std::move(layoutName)),
+      backingMapView_(std::make_shared<platform::MapView>(platform::Rect{})) {}
+
+mapViewController::~mapViewController() {
+    NotificationCenter::defaultCenter().removeObservers(this);
+    if (timer_) timer_->invalidate();
+    if (annotationTimer_) annotationTimer_->invalidate();
+}
+
+void mapViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    // 1. Slow devices get the smaller limits.
+    isSlowDevice_ = isSlowDeviceModel(platform::currentDevice().modelIdentifier);
+    // 2.
+    if (mapView_) {
+        mapView_->setMapType(platform::MapType::standard);
+        mapView_->setDelegate(std::static_pointer_cast<mapViewController>(shared_from_this()));
+    }
+    lastZoom_ = 0;
+    // 3. The first region.
+    if (ksSettingsManager::sharedInstance().isHomeLocationSet()) startHomeRegion();
+    // 4 to 6, 9: once per screen object, so a reload adds no second set.
+    if (!observersRegistered_) {
+        registerObservers();
+        observersRegistered_ = true;
+    }
+    // 7.
+    makeExtraToolbar();
+    // 8.
+    mapIsMoving_ = false;
+    // 10, 11.
+    startTimers();
+    // 12.
+    placeAdBanner();
+}
+
+void mapViewController::startHomeRegion() {
+    auto& settings = ksSettingsManager::sharedInstance();
+    if (mapView_) mapView_->setRegion(settings.getRegionForHomeLocation(), true);
+    if (!settings.isMultitaskingCapable()) {
+        ksLiveDataManager::sharedInstance().startTimer();
+        ksTimeManager::sharedInstance().getAndSetOffset();
+    }
+    scheduleFastStart();
+}
+
+void mapViewController::scheduleFastStart() {
+    // The bounds are taken when it runs, so a region the user changed meanwhile counts.
+    platform::DispatchQueue::main()->after(kFastStartDelay, [this] {
+        if (!mapView_) return;
+        ksLiveDataManager::sharedInstance().updateLiveDataFromServerWithBounds(
+            mapView_->getCurrentMapBounds(true));
+    });
+}
+
+void mapViewController::registerObservers() {
+    auto& center = NotificationCenter::defaultCenter();
+    using Delivery = NotificationCenter::Delivery;
+    // The became-active handler runs on the posting thread, the main thread.
+    center.addObserver(
+        platform::kApplicationDidBecomeActiveNotification, nullptr, Delivery::postingThread,
+        [this](const platform::Notification&) { updateScreen(true); }, this);
+    // A reachability change takes no action: the live data handles its own failures.
+    center.addObserver(
+        platform::kReachabilityChangedNotification, nullptr, Delivery::postingThread,
+        [](const platform::Notification&) {}, this);
+    const std::string host = platform::hostOfUrl(dataServerBaseAddress());
+    reachability_ = std::make_shared<platform::ReachabilityMonitor>(host);
+    reachability_->startNotifier();
+
+    const auto onMain = [&](const char* name, std::function<void()> handler) {
+        center.addObserver(
+            name, nullptr, Delivery::mainQueue,
+            [handler = std::move(handler)](const platform::Notification&) { handler(); }, this);
+    };
+    // The message page, the data update, the track, the launch flight and the purge are
+    // handled by the screen's later pieces; their registrations stand here so that each
+    // notification reaches the screen once.
+    onMain(kMessagingNotification, [] {});
+    onMain(kSettingsChangeNotification,
+           [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
+    onMain(kLiveDataJsonUpdatedNotification, [] {});
+    onMain(kPathUpdatedNotification, [] {});
+    onMain(kLaunchProcessedNotification, [] {});
+    onMain(kPurgePlanesNotification, [] {});
+}
+
+void mapViewController::makeExtraToolbar() {
+    platform::Rect frame;
+    if (topToolbar_) {
+        frame = topToolbar_->frame();
+        frame.origin.y = -2 * topToolbar_->frame().size.height;
+    }
+    extraToolbar_ = std::make_shared<platform::Toolbar>(frame);
+    extraToolbar_->setBarStyle(kExtraToolbarStyle);
+    using Style = platform::BarButtonItemStyle;
+    auto add = std::make_shared<platform::BarButtonItem>(platform::BarButtonSystemItem::add,
+                                                         [](platform::BarButtonItem&) {});
+    add->setStyle(Style::bordered);
+    extraToolbar_->setItems({
+        add,
+        platform::BarButtonItem::withImageNamed("alarm.png", Style::bordered,
+                                                [this](platform::BarButtonItem&) { alertPress(); }),
+        platform::BarButtonItem::withImageNamed("mapicon.png", Style::bordered,
+                                                [this](platform::BarButtonItem&) { chartPress(); }),
+    });
+    if (topToolbar_) extraToolbar_->setAutoresizingMask(topToolbar_->autoresizingMask());
+    extraToolbar_->setHidden(true);
+    view()->addSubview(extraToolbar_);
+}
+
+void mapViewController::startTimers() {
+    if (timer_) timer_->invalidate();
+    // The move step comes with the moving markers.
+    timer_ = platform::Timer::scheduled(kMoveInterval, true, [](platform::Timer&) {});
+    if (annotationTimer_) annotationTimer_->invalidate();
+    // The feed step comes with the feeding of the visible map.
+    annotationTimer_ = platform::Timer::scheduled(isSlowDevice_ ? kSlowFeedInterval : kFeedInterval,
+                                                  true, [](platform::Timer&) {});
+}
+
+void mapViewController::placeAdBanner() {
+    adBanner_ = std::make_shared<platform::AdBannerView>(kBannerOrigin);
+    adBanner_->setAdUnitID(adUnitIdentifier());
+    adBanner_->setDelegate(this);
+    adBanner_->setAutoresizingMask(platform::kFlexibleLeftMargin | platform::kFlexibleWidth |
+                                   platform::kFlexibleRightMargin);
+    if (mapView_) mapView_->addSubview(adBanner_);
+    adBanner_->setRootViewController(weak_from_this());
+    adRequest_ = {};
+    adBanner_->loadRequest(adRequest_);
+}
+
+void mapViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    updateScreen(false);
+}
+
+void mapViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    isVisible_ = false;
+}
+
+void mapViewController::updateScreen(bool reposition) {
+    const auto& settings = ksSettingsManager::sharedInstance();
+    isVisible_ = true;
+    platform::Application::sharedApplication().setIdleTimerDisabled(settings.IdleTimer() == 1);
+    if (!mapView_) return;
+    switch (settings.MapType()) {
+        case 0:
+            mapView_->setMapType(platform::MapType::standard);
+            break;
+        case 1:
+            mapView_->setMapType(platform::MapType::satellite);
+            break;
+        case 2:
+            mapView_->setMapType(platform::MapType::hybrid);
+            break;
+        default:
+            break;  // another value leaves the type as it is
+    }
+    mapView_->setShowsUserLocation(settings.UserLocation() != 0);
+    // Repositioning the aircraft comes with the data update.
+    (void)reposition;
+    // Changed colour and label settings show at once on the markers in view.
+    const auto visible = mapView_->visibleMapRect();
+    for (const auto& annotation : mapView_->annotationsInMapRect(visible)) {
+        if (dynamic_cast<QUILPlane*>(annotation.get())) mapView_->setNeedsDisplay();
+    }
+}
+
+void mapViewController::viewDidUnload() {
+    ViewController::viewDidUnload();
+    if (!mapView_) return;
+    for (const auto& annotation : mapView_->annotations()) {
+        if (auto* plane = dynamic_cast<QUILPlane*>(annotation.get())) {
+            plane->removeUpdate();
+            // The records leave with the old map, so they can be shown again on the new one.
+            plane->setAddedAsAnnotation(false);
+        }
+    }
+}
+
+void mapViewController::regionWillChange(platform::MapView&, bool) {
+    mapIsMoving_ = true;
+}
+
+void mapViewController::regionDidChange(platform::MapView&, bool) {
+    // The region-change work (bounds, requests, culling) comes with the feeding of the maps.
+    if (mapView_) mapView_->updateZoomScale();
+    mapIsMoving_ = false;
+}
+
+void mapViewController::longPressHandler() {
+    if (adBanner_) adBanner_->removeFromSuperview();
+}
+
+void mapViewController::adViewDidReceiveAd(platform::AdBannerView&) {}
+
+void mapViewController::adViewDidFailToReceiveAd(platform::AdBannerView&,
+                                                 const platform::Error& error) {
+    platform::log(error.localizedDescription);
+}
