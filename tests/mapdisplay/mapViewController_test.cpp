@@ -8,6 +8,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
+#include "tests/traffic/plane_rows.h"
+#include "traffic/QUILPlane.h"
 #include "traffic/traffic_notifications.h"
 
 namespace {
@@ -135,6 +137,22 @@ TEST_F(MapScreenTest, AReloadKeepsOneSetOfObserversAndTimers) {
     EXPECT_FALSE(firstFeed->isValid());
     EXPECT_TRUE(screen.timer()->isValid());
     EXPECT_TRUE(screen.annotationTimer()->isValid());
+}
+
+TEST_F(MapScreenTest, UnloadReleasesTheRecordsOfTheOldVisibleMap) {
+    fixture.show();
+    auto plane = std::make_shared<QUILPlane>("4ca7b5", PlaneRow(kxtest::row()));
+    plane->setUp();
+    plane->addUpdate();
+    plane->setAddedAsAnnotation(true);
+    screen.mapView()->addAnnotation(plane);
+    const size_t observers =
+        NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification);
+
+    screen.viewDidUnload();
+    EXPECT_FALSE(plane->addedAsAnnotation());  // so the new map can show it again
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification),
+              observers - 1);
 }
 
 TEST_F(MapScreenTest, SettingsChangeAsksForEveryAircraftOnce) {
