@@ -303,9 +303,3 @@ TEST(BaseMapThreads, ThreadsDrawingAtOnceLoadTheDataOnce) {
 }  // namespace
 }  // namespace platform
 
-// Cairo recycles its objects between threads through atomics in its own, uninstrumented code,
-// which ThreadSanitizer cannot see; left alone it reports those hand-overs as races. Accesses
-// cairo makes itself are left out of the analysis; the base map's own stay in.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libcairo.so.2\n";
-}

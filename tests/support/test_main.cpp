@@ -4,6 +4,24 @@
 #include "platform/foundation/run_loop.h"
 #include "tests/support/temp_folder.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The drawing and text libraries hand their objects between threads (Pango's own font-loading
+// thread, Cairo's recycling) through atomics in their own uninstrumented code, which
+// ThreadSanitizer cannot see and would report as races. Accesses those libraries make
+// themselves are left out; the project's own stay in.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcairo.so.2\n"
+           "called_from_lib:libfontconfig.so.1\n"
+           "called_from_lib:libpango-1.0.so.0\n"
+           "called_from_lib:libpangoft2-1.0.so.0\n"
+           "called_from_lib:libpangocairo-1.0.so.0\n"
+           "called_from_lib:libglib-2.0.so.0\n"
+           "called_from_lib:libgobject-2.0.so.0\n"
+           "called_from_lib:libharfbuzz.so.0\n"
+           "called_from_lib:libfreetype.so.6\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Binds the main run loop to the test runner's thread before anything else can.
