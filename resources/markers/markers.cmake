@@ -1,0 +1,28 @@
+# The aircraft markers: one SVG per image stem in markers/, drawn white, made at build time into
+# the five marker colours and the shadow, "<stem>_<letter>.png", each at scale 1 and as "@2x".
+# Appends the PNGs to kx_pngs.
+set(kx_marker_letters R Y B W O S)
+set(kx_marker_colourer ${CMAKE_CURRENT_LIST_DIR}/colour_marker.cmake)
+# The coloured SVGs are kept beside, not among, the built images.
+set(kx_marker_svg_dir ${CMAKE_BINARY_DIR}/coloured_markers)
+file(GLOB kx_marker_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.svg)
+
+foreach(svg ${kx_marker_sources})
+    get_filename_component(stem ${svg} NAME_WE)
+    foreach(letter ${kx_marker_letters})
+        set(coloured ${kx_marker_svg_dir}/${stem}_${letter}.svg)
+        set(png ${KX_RESOURCES_DIR}/${stem}_${letter}.png)
+        set(png2x ${KX_RESOURCES_DIR}/${stem}_${letter}@2x.png)
+        add_custom_command(
+            OUTPUT ${png} ${png2x}
+            BYPRODUCTS ${coloured}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${KX_RESOURCES_DIR} ${kx_marker_svg_dir}
+            COMMAND ${CMAKE_COMMAND} -DSOURCE=${svg} -DLETTER=${letter} -DOUTPUT=${coloured}
+                    -P ${kx_marker_colourer}
+            COMMAND ${RSVG_CONVERT} --zoom=1 --output=${png} ${coloured}
+            COMMAND ${RSVG_CONVERT} --zoom=2 --output=${png2x} ${coloured}
+            DEPENDS ${svg} ${kx_marker_colourer}
+            VERBATIM)
+        list(APPEND kx_pngs ${png} ${png2x})
+    endforeach()
+endforeach()
