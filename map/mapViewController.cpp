@@ -2,6 +2,7 @@
 
 #include "app/ksSettingsManager.h"
 #include "map/ad_unit.h"
+#include "map/map_feed_limits.h"
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/device.h"
@@ -20,8 +21,6 @@ using platform::NotificationCenter;
 namespace {
 
 constexpr double kMoveInterval = 1.0;
-constexpr double kFeedInterval = 0.1;
-constexpr double kSlowFeedInterval = 0.25;
 constexpr double kFastStartDelay = 5.0;
 constexpr platform::Point kBannerOrigin{0, 43};
 // Bar style 2: black, translucent.
@@ -105,16 +104,15 @@ void mapViewController::registerObservers() {
             name, nullptr, Delivery::mainQueue,
             [handler = std::move(handler)](const platform::Notification&) { handler(); }, this);
     };
-    // The message page, the data update, the track, the launch flight and the purge are
-    // handled by the screen's later pieces; their registrations stand here so that each
-    // notification reaches the screen once.
+    // The message page, the track and the launch flight are handled by the screen's later
+    // pieces; their registrations stand here so that each notification reaches the screen once.
     onMain(kMessagingNotification, [] {});
     onMain(kSettingsChangeNotification,
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
-    onMain(kLiveDataJsonUpdatedNotification, [] {});
+    onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });
     onMain(kPathUpdatedNotification, [] {});
     onMain(kLaunchProcessedNotification, [] {});
-    onMain(kPurgePlanesNotification, [] {});
+    onMain(kPurgePlanesNotification, [this] { purgeOldPlanes(); });
 }
 
 void mapViewController::makeExtraToolbar() {
@@ -146,9 +144,8 @@ void mapViewController::startTimers() {
     // The move step comes with the moving markers.
     timer_ = platform::Timer::scheduled(kMoveInterval, true, [](platform::Timer&) {});
     if (annotationTimer_) annotationTimer_->invalidate();
-    // The feed step comes with the feeding of the visible map.
-    annotationTimer_ = platform::Timer::scheduled(isSlowDevice_ ? kSlowFeedInterval : kFeedInterval,
-                                                  true, [](platform::Timer&) {});
+    annotationTimer_ = platform::Timer::scheduled(
+        feedLimits().feedInterval, true, [this](platform::Timer&) { addAdditionalAnnotations(); });
 }
 
 void mapViewController::placeAdBanner() {
@@ -192,8 +189,7 @@ void mapViewController::updateScreen(bool reposition) {
             break;  // another value leaves the type as it is
     }
     mapView_->setShowsUserLocation(settings.UserLocation() != 0);
-    // Repositioning the aircraft comes with the data update.
-    (void)reposition;
+    if (reposition) updatePlaneLocationsUsingThreadedCoord(true);
     // Changed colour and label settings show at once on the markers in view.
     const auto visible = mapView_->visibleMapRect();
     for (const auto& annotation : mapView_->annotationsInMapRect(visible)) {
@@ -211,16 +207,6 @@ void mapViewController::viewDidUnload() {
             plane->setAddedAsAnnotation(false);
         }
     }
-}
-
-void mapViewController::regionWillChange(platform::MapView&, bool) {
-    mapIsMoving_ = true;
-}
-
-void mapViewController::regionDidChange(platform::MapView&, bool) {
-    // The region-change work (bounds, requests, culling) comes with the feeding of the maps.
-    if (mapView_) mapView_->updateZoomScale();
-    mapIsMoving_ = false;
 }
 
 void mapViewController::longPressHandler() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "map/ksMapView.h"
 #include "platform/foundation/notification_center.h"
@@ -14,7 +17,9 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view_controller.h"
 
+class PlaneSnapshot;
 class QUILPlane;
+struct MapFeedLimits;
 
 // The program's root screen: the live aircraft map with its top toolbar, the sliding extra
 // toolbar, the aircraft count and the advertisement banner. It keeps every aircraft on a hidden
@@ -24,6 +29,7 @@ class mapViewController final : public platform::ViewController,
                                 public platform::AdBannerDelegate {
 public:
     static constexpr const char* kLayoutName = "mapViewController";
+    using Annotations = std::vector<std::shared_ptr<platform::Annotation>>;
 
     explicit mapViewController(std::string layoutName = kLayoutName);
     ~mapViewController() override;
@@ -74,9 +80,43 @@ public:
         managedObjectContext_ = std::move(context);
     }
 
+    // --- The selected aircraft (its hex address, and its record) ---
+    const std::optional<std::string>& currentADSHEX() const { return currentADSHEX_; }
+    void setCurrentADSHEX(std::optional<std::string> adsHex) { currentADSHEX_ = std::move(adsHex); }
+    const std::shared_ptr<QUILPlane>& selectedPlane() const { return selectedPlane_; }
+    void setSelectedPlane(std::shared_ptr<QUILPlane> plane) { selectedPlane_ = std::move(plane); }
+
+    // --- Data update ---
+    // After each parse: makes the backing map hold exactly the aircraft table, takes the
+    // aircraft that left it off the visible map, then brings positions, the count label and the
+    // selected aircraft up to date. The differences are worked out on a global queue and applied
+    // on the main queue; an update overtaken by a newer one is dropped.
+    void liveDataDidUpdate();
+    // Brings the positions of the aircraft in and near the view up to date, in batches on the
+    // main queue after this call returns; with `all` false the markers on the visible map stay
+    // where they stand.
+    void updatePlaneLocationsUsingThreadedCoord(bool all);
+    // Counts the backing map's aircraft in view and shows "%i of %i visible".
+    void updatePlaneCountLabel();
+    // Backing-map aircraft in view at the last count.
+    int visiblePlaneCount() const { return visiblePlaneCount_; }
+    // Takes the aircraft that left the table off the visible map and refills the backing map.
+    void purgeOldPlanes();
+
+    // --- Feeding and culling the visible map ---
+    // The feed step: puts aircraft in view from the backing map on the visible map, all at once
+    // when they fit under the limit, else a batch per grid cell away from markers shown already.
+    void addAdditionalAnnotations();
+    // The visible map's annotations inside the overlap box around the aircraft.
+    Annotations annotationsOverAnnotation(const QUILPlane& plane) const;
+    // Far out over a crowded rect, thins the visible map's overlapping markers in it out.
+    void cullPlanesInMapRect(const platform::MapRect& rect);
+
     // --- ksMapViewDelegate ---
     bool mapIsMoving() const override { return mapIsMoving_; }
     void regionWillChange(platform::MapView& mapView, bool animated) override;
+    // Updates the zoom scale, the count and the positions off the visible map, then queues the
+    // region-change work (bounds and request, markers in view, removal queue, cull).
     void regionDidChange(platform::MapView& mapView, bool animated) override;
 
     // --- Small handlers ---
@@ -93,6 +133,18 @@ private:
     void makeExtraToolbar();
     void placeAdBanner();
     void startTimers();
+    const MapFeedLimits& feedLimits() const;
+
+    struct DataUpdate {
+        uint64_t generation;      // this update's number
+        uint64_t appliedAtStart;  // the number of the latest applied when it began
+    };
+    void applyDataUpdate(const DataUpdate& update, const PlaneSnapshot& snapshot);
+    void serveSelectedPlane();
+    void feedCell(const platform::MapRect& cell, const MapFeedLimits& limits, Annotations& list);
+    void regionChangeWork();
+    void refreshBoundsForCentre();
+    void queueOffScreenPlanes(const Annotations& inView);
     // The extra toolbar's alarm and map-icon buttons have no action of their own.
     void alertPress() {}
     void chartPress() {}
@@ -114,5 +166,12 @@ private:
     std::shared_ptr<platform::Timer> timer_;
     std::shared_ptr<platform::Timer> annotationTimer_;
     std::shared_ptr<platform::Label> countLabel_;
+    int visiblePlaneCount_ = 0;
+    std::optional<std::string> currentADSHEX_;
+    std::shared_ptr<QUILPlane> selectedPlane_;
+    // Data updates are numbered as they begin; the number of the latest one applied (or of the
+    // latest purge) keeps an older one from being applied over it.
+    uint64_t dataGeneration_ = 0;
+    uint64_t appliedGeneration_ = 0;
     bool observersRegistered_ = false;
 };

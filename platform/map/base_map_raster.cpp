@@ -67,8 +67,9 @@ Image WorldRaster::reprojected(const BaseMapViewport& viewport) const {
         const MapPoint mapPoint = viewport.mapPoint({0.0, (y + 0.5) / viewport.scale});
         const double latitude = coordinateForMapPoint(mapPoint).latitude;
         const Tap row = tapAt((90.0 - latitude) / 180.0 * rasterHeight, rasterHeight, false);
-        const uint32_t* upper = raster.data() + static_cast<size_t>(row.first) * rasterWidth;
-        const uint32_t* lower = raster.data() + static_cast<size_t>(row.second) * rasterWidth;
+        const auto rowStride = static_cast<size_t>(rasterWidth);
+        const uint32_t* upper = raster.data() + static_cast<size_t>(row.first) * rowStride;
+        const uint32_t* lower = raster.data() + static_cast<size_t>(row.second) * rowStride;
         for (const Tap& column : columns) {
             const uint32_t above = blend(upper[column.first], upper[column.second], column.weight);
             const uint32_t below = blend(lower[column.first], lower[column.second], column.weight);
