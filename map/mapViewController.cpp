@@ -2,6 +2,7 @@
 
 #include "app/ksSettingsManager.h"
 #include "map/ad_unit.h"
+#include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
@@ -218,4 +219,15 @@ void mapViewController::adViewDidReceiveAd(platform::AdBannerView&) {}
 void mapViewController::adViewDidFailToReceiveAd(platform::AdBannerView&,
                                                  const platform::Error& error) {
     platform::log(error.localizedDescription);
+}
+
+std::shared_ptr<platform::AnnotationView> mapViewController::viewForAnnotation(
+    platform::MapView&, const std::shared_ptr<platform::Annotation>& annotation) {
+    if (!mapView_ || !std::dynamic_pointer_cast<QUILPlane>(annotation)) return nullptr;
+    auto view = std::dynamic_pointer_cast<ksPlaneAnnotationView>(
+        mapView_->dequeueReusableAnnotationView(kPlanePinID));
+    if (!view) view = std::make_shared<ksPlaneAnnotationView>(annotation, kPlanePinID);
+    view->setAnnotation(annotation);
+    view->setRootMapView(mapView_);
+    return view;
 }

@@ -29,6 +29,8 @@ class mapViewController final : public platform::ViewController,
                                 public platform::AdBannerDelegate {
 public:
     static constexpr const char* kLayoutName = "mapViewController";
+    // The reuse identifier of the aircraft marker views.
+    static constexpr const char* kPlanePinID = "PlanePinID";
     using Annotations = std::vector<std::shared_ptr<platform::Annotation>>;
 
     explicit mapViewController(std::string layoutName = kLayoutName);
@@ -118,6 +120,11 @@ public:
     // Updates the zoom scale, the count and the positions off the visible map, then queues the
     // region-change work (bounds and request, markers in view, removal queue, cull).
     void regionDidChange(platform::MapView& mapView, bool animated) override;
+    // An aircraft's marker view, reused from the visible map when it has one to spare; none for
+    // anything else, which keeps its default look.
+    std::shared_ptr<platform::AnnotationView> viewForAnnotation(
+        platform::MapView& mapView,
+        const std::shared_ptr<platform::Annotation>& annotation) override;
 
     // --- Small handlers ---
     // The long press on the screen takes the banner off it for the rest of the run.

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/color.h"
 #include "platform/map/annotation.h"
 #include "platform/map/annotation_index.h"
+#include "platform/map/annotation_view.h"
 #include "platform/map/base_map.h"
 #include "platform/map/geometry.h"
 #include "platform/map/map_view_framing.h"
@@ -31,6 +34,17 @@ public:
     // drag first ends the drag's change; the drag's next move starts a new one.
     virtual void regionWillChange(MapView& /*mapView*/, bool /*animated*/) {}
     virtual void regionDidChange(MapView& /*mapView*/, bool /*animated*/) {}
+
+    // The view to show for an annotation coming into view, or nullptr for the default dot. Asked
+    // while the map view, shown in a window, draws; it may take a view from
+    // dequeueReusableAnnotationView.
+    virtual std::shared_ptr<AnnotationView> viewForAnnotation(
+        MapView& /*mapView*/, const std::shared_ptr<Annotation>& /*annotation*/) {
+        return nullptr;
+    }
+    // The views one drawing pass took from viewForAnnotation; never an empty batch.
+    virtual void didAddAnnotationViews(
+        MapView& /*mapView*/, const std::vector<std::shared_ptr<AnnotationView>>& /*views*/) {}
 };
 
 // The phone's map view: the base map under the view's annotations, moved by dragging, zoomed by
@@ -107,6 +121,15 @@ public:
     // whose longitudes lie past it too.
     std::vector<std::shared_ptr<Annotation>> annotationsInMapRect(const MapRect& rect) const;
 
+    // Annotation views. While the view is in a window, each annotation in view gets the view its
+    // delegate gives it, drawn in place of its dot; a view whose annotation has left the view
+    // waits in the reuse queue. Outside a window only dots are drawn.
+    //
+    // A queued view with the identifier, prepared for reuse, or nullptr.
+    std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(std::string_view identifier);
+    // The view shown for the annotation at the last drawing, or nullptr.
+    std::shared_ptr<AnnotationView> viewForAnnotation(const Annotation& annotation) const;
+
 protected:
     void draw(DrawingContext& context, const Rect& rect) override;
     void layoutSubviews() override;
@@ -146,6 +169,13 @@ private:
     bool isUserLocationOnMap() const;
     double displayScale() const;
     void drawUserLocation(DrawingContext& context) const;
+    using AnnotationViews = std::unordered_map<const Annotation*, std::shared_ptr<AnnotationView>>;
+    // The annotation's view for this drawing: the one it had at the last drawing (taken from
+    // annotationViews_), else the delegate's, which joins `added`.
+    std::shared_ptr<AnnotationView> annotationViewFor(
+        const std::shared_ptr<Annotation>& annotation, AnnotationViews& shown,
+        std::vector<std::shared_ptr<AnnotationView>>& added);
+    void drawAnnotationView(DrawingContext& context, AnnotationView& view, Point at) const;
 
     MapType mapType_ = MapType::standard;
     std::weak_ptr<MapViewDelegate> delegate_;
@@ -158,6 +188,8 @@ private:
     AnnotationIndex index_;
     std::shared_ptr<UserLocation> userLocation_;
     bool showsUserLocation_ = false;
+    AnnotationViews annotationViews_;  // by annotation, at the last drawing
+    std::vector<std::shared_ptr<AnnotationView>> reusableAnnotationViews_;
 };
 
 }  // namespace platform
