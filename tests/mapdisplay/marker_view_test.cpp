@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -422,6 +424,55 @@ TEST(MapScreenMarkerViewTest, GivesAircraftMarkerViewsAndReusesThem) {
     const auto other = makePlane({}, "other");
     EXPECT_EQ(fixture.screen->viewForAnnotation(mapView, other), shown);
     EXPECT_EQ(shown->annotation(), other);
+}
+
+// One golden picture per label style. When a drawing differs, the actual picture and a diff
+// (changed pixels in magenta) are written beside the golden one; KESTRIX_UPDATE_GOLDENS=1
+// writes new golden pictures instead.
+class MarkerGoldenTest : public MarkerViewTest {
+protected:
+    void expectMatchesGolden(const platform::Image& drawn, const std::string& name) {
+        const std::filesystem::path golden = std::filesystem::path(KX_GOLDEN_DIR) / (name + ".png");
+        if (const char* update = std::getenv("KESTRIX_UPDATE_GOLDENS"); update && *update == '1') {
+            ASSERT_TRUE(drawn.writePNG(golden));
+            return;
+        }
+        const auto expected = platform::Image::fromPNGFile(golden);
+        ASSERT_TRUE(expected) << "no golden picture " << golden;
+        bool same = expected->pixelWidth() == drawn.pixelWidth() &&
+                    expected->pixelHeight() == drawn.pixelHeight();
+        std::vector<uint32_t> diff;
+        for (int y = 0; same && y < drawn.pixelHeight(); ++y) {
+            for (int x = 0; x < drawn.pixelWidth(); ++x) {
+                const bool equal = expected->pixel(x, y) == drawn.pixel(x, y);
+                diff.push_back(equal ? 0u : 0xffff00ffu);
+                same = same && equal;
+            }
+        }
+        if (same) return;
+        const auto beside = golden.parent_path();
+        drawn.writePNG(beside / (name + ".actual.png"));
+        if (diff.size() == static_cast<size_t>(drawn.pixelWidth() * drawn.pixelHeight())) {
+            platform::Image(drawn.pixelWidth(), drawn.pixelHeight(), 1.0, diff)
+                .writePNG(beside / (name + ".diff.png"));
+        }
+        ADD_FAILURE() << name << " differs from its golden picture; see " << beside;
+    }
+};
+
+TEST_F(MarkerGoldenTest, OnePicturePerLabelStyle) {
+    struct Style {
+        int showFlightNo;
+        const char* name;
+    };
+    for (const Style style : {Style{0, "marker_no_label"}, Style{1, "marker_label_normal"},
+                              Style{2, "marker_label_high_visibility"}}) {
+        SCOPED_TRACE(style.name);
+        use(style.showFlightNo, 0, 0);
+        auto view = std::make_shared<ksPlaneAnnotationView>(
+            makePlane({.heading = 40}), mapViewController::kPlanePinID, platform::Rect{});
+        expectMatchesGolden(render(*view), style.name);
+    }
 }
 
 }  // namespace
