@@ -10,7 +10,6 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/network_activity_indicator.h"
-#include "platform/ui/screen.h"
 #include "screens/QuillaneUpdates.h"
 #include "screens/ksLocalAdManager.h"
 #include "traffic/ksLiveDataManager.h"
@@ -35,7 +34,6 @@ bool AppDelegate::didFinishLaunching() {
     platform::NetworkActivityIndicator::sharedManager().setEnabled(true);
     managedObjectContext();
     window_ = std::make_shared<platform::Window>();
-    window_->setFrame(platform::Screen::bounds());
     viewController_ = std::make_shared<mapViewController>(mapViewController::kLayoutName);
     // The map screen's view loads here, before it has the bookmark context.
     window_->setRootViewController(viewController_);

@@ -192,10 +192,14 @@ void mapViewController::updateScreen(bool reposition) {
     mapView_->setShowsUserLocation(settings.UserLocation() != 0);
     if (reposition) updatePlaneLocationsUsingThreadedCoord(true);
     // Changed colour and label settings show at once on the markers in view.
-    const auto visible = mapView_->visibleMapRect();
-    for (const auto& annotation : mapView_->annotationsInMapRect(visible)) {
-        if (dynamic_cast<QUILPlane*>(annotation.get())) mapView_->setNeedsDisplay();
+    // Each marker view keeps its last drawing, so each is marked, and the map draws them again.
+    bool markersInView = false;
+    for (const auto& annotation : mapView_->annotationsInMapRect(mapView_->visibleMapRect())) {
+        if (!dynamic_cast<QUILPlane*>(annotation.get())) continue;
+        markersInView = true;
+        if (const auto marker = mapView_->viewForAnnotation(*annotation)) marker->setNeedsDisplay();
     }
+    if (markersInView) mapView_->setNeedsDisplay();
 }
 
 void mapViewController::viewDidUnload() {
