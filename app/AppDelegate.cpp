@@ -2,7 +2,7 @@
 
 #include "app/app_configuration.h"
 #include "app/bookmark_store.h"
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "app/rating_alert.h"
 #include "map/mapViewController.h"
 #include "platform/foundation/bundle.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/clock.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/ksPlaneMarkerManager.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/text.h"

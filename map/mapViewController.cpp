@@ -1,6 +1,6 @@
 #include "map/mapViewController.h"
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/ad_unit.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_feed_geometry.h"
 #include "platform/foundation/dispatch.h"

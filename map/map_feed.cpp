@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_feed_geometry.h"
 #include "map/map_feed_limits.h"

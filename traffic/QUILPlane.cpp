@@ -1,6 +1,6 @@
 #include "traffic/QUILPlane.h"
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"

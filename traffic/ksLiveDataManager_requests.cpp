@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"

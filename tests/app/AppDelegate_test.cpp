@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/bookmark_store.h"
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/device.h"

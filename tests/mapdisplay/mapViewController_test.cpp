@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/notification_center.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <set>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tools/sample-server/sample_server.h"
 #include "traffic/QUILPlane.h"

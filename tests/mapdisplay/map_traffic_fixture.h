@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/traffic/plane_rows.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/ksPlaneMarkerManager.h"
 #include "map/mapViewController.h"

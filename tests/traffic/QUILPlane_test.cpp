@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/loop_driver.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "platform/foundation/log.h"
 #include "platform/net/net_error.h"
 #include "tests/traffic/recording_transport_fixture.h"

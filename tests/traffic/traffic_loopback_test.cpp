@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/loop_driver.h"

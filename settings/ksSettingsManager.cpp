@@ -1,4 +1,4 @@
-#include "app/ksSettingsManager.h"
+#include "settings/ksSettingsManager.h"
 
 #include <algorithm>
 #include <limits>
