@@ -15,6 +15,10 @@ ksTimeManager& ksTimeManager::sharedInstance() {
 ksTimeManager::ksTimeManager()
     : requests_(platform::OperationQueue::make("com.quillane.timesync")) {}
 
+ksTimeManager::~ksTimeManager() {
+    requests_->cancelAllOperations();
+}
+
 void ksTimeManager::getAndSetOffset() {
     platform::HttpClient client(dataServerBaseAddress());
     requests_->addOperation(platform::JsonRequestOperation::make(

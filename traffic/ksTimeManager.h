@@ -13,6 +13,9 @@ public:
     static ksTimeManager& sharedInstance();
 
     ksTimeManager();
+    // Cancels the request in flight, so that its reply finds no destroyed manager. The shared
+    // instance is never destroyed. Main thread.
+    ~ksTimeManager();
     ksTimeManager(const ksTimeManager&) = delete;
     ksTimeManager& operator=(const ksTimeManager&) = delete;
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/ksSettingsManager.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/support/loop_driver.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/traffic_notifications.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/traffic/recording_transport_fixture.h"
 
 namespace {
@@ -64,6 +66,16 @@ TEST_F(TimeManagerTest, FailedRequestKeepsTheEarlierOffset) {
     manager.getAndSetOffset();
     server.answer(server.count() - 1, 503, "application/json", R"({"servertime": 0})");
     EXPECT_EQ(manager.globalOffset(), 30);
+}
+
+TEST(TimeManagerLifetime, ADestroyedManagerCancelsItsRequestAndHearsNoReply) {
+    kxtest::RecordedServer server;
+    auto manager = std::make_unique<ksTimeManager>();
+    manager->getAndSetOffset();
+    ASSERT_EQ(server.count(), 1u);
+    manager.reset();
+    EXPECT_EQ(server.transport->state(0), platform::RecordingTransport::State::cancelled);
+    server.answer(0, R"({"servertime": 1700000000})");  // reaches nobody
 }
 
 TEST_F(TimeManagerTest, RequestsRunSideBySideAndTheLastHandledWins) {

@@ -207,6 +207,18 @@ TEST_F(LiveDataParseTest, LookupsDuringAParseSeeAllOfItsWork) {
     driver.runUntilIdle();
 }
 
+// Destroyed while a parse's work is still queued, a manager waits for the end of that parse.
+TEST_F(LiveDataParseTest, ADestroyedManagerFirstFinishesItsParses) {
+    for (int round = 0; round < 50; ++round) {
+        {
+            ksLiveDataManager fresh;
+            fresh.setMainDictionary(planes({{"4ca7b5", kxtest::row()}}));
+            fresh.parseLiveData(false, true);
+        }
+        ASSERT_EQ(posted.take(), kUpdateNotifications) << round;
+    }
+}
+
 TEST_F(LiveDataParseTest, NewRecordsAreInTheTableWhenTheUpdateIsPosted) {
     size_t seen = 0;
     NotificationCenter::defaultCenter().addObserver(

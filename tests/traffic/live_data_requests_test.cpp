@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "settings/ksSettingsManager.h"
 #include "platform/foundation/log.h"
 #include "platform/net/net_error.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/traffic/recording_transport_fixture.h"
 #include "traffic/ksLiveDataManager.h"
 
