@@ -35,20 +35,26 @@ protected:
     ksSettingsManager& settings = ksSettingsManager::sharedInstance();
 };
 
-TEST_F(QUILPlaneTest, NewRecordIsAtTheOriginUntilItsSetUpRuns) {
-    auto plane = make({.lat = 51.47, .lon = -0.45});
-    EXPECT_FALSE(plane->addedAsAnnotation());
-    EXPECT_EQ(plane->coordinate(), Coordinate{});
-    EXPECT_EQ(plane->threadedCoordinate(), Coordinate{});
-    EXPECT_EQ(plane->mapPoint(), platform::MapPoint{});
-    EXPECT_EQ(plane->title(), "");
-
-    plane->setUp();
+// A record is in the aircraft table for every reader before its set-up has run on the main
+// thread, so it stands at its report position from the start; the set-up tells the map views and
+// builds the title.
+TEST_F(QUILPlaneTest, NewRecordStandsAtItsReportPositionBeforeItsSetUp) {
     const Coordinate reported{51.47, -0.45};
+    auto plane = make({.lat = reported.latitude, .lon = reported.longitude});
+    CoordinateWatcher watcher;
+    plane->addObserver(&watcher);
+    EXPECT_FALSE(plane->addedAsAnnotation());
     EXPECT_EQ(plane->coordinate(), reported);
     EXPECT_EQ(plane->threadedCoordinate(), reported);
     EXPECT_EQ(plane->mapPoint(), platform::mapPointForCoordinate(reported));
+    EXPECT_EQ(plane->title(), "");
+
+    plane->setUp();
+    EXPECT_EQ(watcher.moves, 1);
+    EXPECT_EQ(plane->coordinate(), reported);
+    EXPECT_EQ(plane->mapPoint(), platform::mapPointForCoordinate(reported));
     EXPECT_EQ(plane->title(), "G-ABCD BA123");
+    plane->removeObserver(&watcher);
 }
 
 TEST_F(QUILPlaneTest, UpdateLocationMovesOnlyWhenTheMarkerIsElsewhere) {

@@ -207,6 +207,18 @@ TEST_F(LiveDataParseTest, LookupsDuringAParseSeeAllOfItsWork) {
     driver.runUntilIdle();
 }
 
+// Readers off the main thread (the map screen's filters) meet new records before their set-up
+// has run there: each already stands at its report position.
+TEST_F(LiveDataParseTest, NewRecordsStandAtTheirReportPositionBeforeTheMainThreadSetsThemUp) {
+    manager.setMainDictionary(planes({{"4ca7b5", kxtest::row({.lat = 48.5, .lon = 2.25})}}));
+    manager.parseLiveData(false, true);
+    const auto plane = manager.getPlaneObject("4ca7b5");  // the main queue has not run
+    ASSERT_TRUE(plane);
+    EXPECT_EQ(plane->threadedCoordinate(), (platform::Coordinate{48.5, 2.25}));
+    EXPECT_EQ(plane->mapPoint(), platform::mapPointForCoordinate({48.5, 2.25}));
+    driver.runUntilIdle();
+}
+
 // Destroyed while a parse's work is still queued, a manager waits for the end of that parse.
 TEST_F(LiveDataParseTest, ADestroyedManagerFirstFinishesItsParses) {
     for (int round = 0; round < 50; ++round) {
@@ -316,13 +328,9 @@ TEST_F(LiveDataParseTest, RecordsStayWholeForReadersWhileRepliesAreParsed) {
                 ++torn;
             const auto at = plane->threadedCoordinate();
             if (at.latitude != at.longitude) ++torn;
-            // Each position has equal latitude and longitude, and so has its map point's (a record
-            // not yet set up has none).
-            const platform::MapPoint point = plane->mapPoint();
-            const auto back = platform::coordinateForMapPoint(point);
-            if (point != platform::MapPoint{} && std::fabs(back.latitude - back.longitude) > 1e-9) {
-                ++torn;
-            }
+            // Each position has equal latitude and longitude, and so has its map point's.
+            const auto back = platform::coordinateForMapPoint(plane->mapPoint());
+            if (std::fabs(back.latitude - back.longitude) > 1e-9) ++torn;
             (void)plane->title();
         }
     };
