@@ -43,7 +43,8 @@ public:
     // Asks for every aircraft, or for the stored bounds while no load has completed.
     void updateLiveDataFromServer();
     // The fast start: until the first load completes, asks for the aircraft inside `bounds` and
-    // takes that reply as a full one.
+    // takes that reply as a full one. Bounds that cannot be sent (none, fewer than four, or not
+    // finite numbers) complete the first load instead, so that the global query takes over.
     void updateLiveDataFromServerWithBounds(std::optional<Bounds> bounds);
     // The bounded refresh: asks for the aircraft inside the stored bounds, adding and updating.
     void updateLiveDataFromServerWithCurrentBounds();

@@ -143,6 +143,7 @@ TEST_F(LiveDataRequestsTest, FastStartOnlyBeforeTheFirstLoad) {
         {std::nullopt, "No array"},
         {ksLiveDataManager::Bounds{52.5, 50.5, 1.0}, "Out of bounds"},
         {ksLiveDataManager::Bounds{}, "Out of bounds"},
+        {ksLiveDataManager::Bounds{52.5, 50.5, INFINITY, -3.0}, "Out of bounds"},
         {ksLiveDataManager::Bounds{52.5, 50.5, 1.0, -3.0}, nullptr},
     };
     for (const auto& c : cases) {
@@ -168,6 +169,19 @@ TEST_F(LiveDataRequestsTest, FastStartOnlyBeforeTheFirstLoad) {
     manager.updateLiveDataFromServerWithBounds(ksLiveDataManager::Bounds{1, 2, 3, 4});
     EXPECT_EQ(sentCount(), before);
     EXPECT_FALSE(manager.mainBoundsArray());
+}
+
+// Bounds that cannot be sent end the fast start as a short array does, so the next tick asks for
+// every aircraft instead of trying the same bounds for ever.
+TEST_F(LiveDataRequestsTest, FastStartWithBoundsThatAreNotNumbersLetsTheGlobalQueryTakeOver) {
+    platform::LogCapture log;
+    manager.updateLiveDataFromServerWithBounds(ksLiveDataManager::Bounds{52.5, NAN, 1.0, -3.0});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Out of bounds"});
+    EXPECT_TRUE(manager.firstLoadComplete());
+    EXPECT_EQ(sentCount(), 0u);
+    manager.updateLiveDataFromServerWithTimer();
+    ASSERT_EQ(sentCount(), 1u);
+    EXPECT_EQ(sent(0), kFirstGlobal);
 }
 
 TEST_F(LiveDataRequestsTest, PollTickBeforeTheFirstLoadRunsTheFastStart) {
