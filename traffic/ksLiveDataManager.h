@@ -85,7 +85,7 @@ public:
     std::shared_ptr<QUILPlane> getPlaneObject(std::string_view adsHex) const;
     // The first record in a snapshot whose flight number is the launch URL's flight.
     std::shared_ptr<QUILPlane> getFlightnoObject() const;
-    // Whether any record's flight number is exactly this text.
+    // Whether any record's flight number is exactly this text; never for an empty text.
     bool flightNoExists(std::string_view flightNo) const;
     // The records that the latest removal step took out of the table.
     PlaneArray getRemoveArray() const;

@@ -290,6 +290,15 @@ TEST_F(LiveDataParseTest, FlightLookupsWithoutAMatch) {
     EXPECT_FALSE(manager.flightNoExists("BA"));
 }
 
+// A launch URL with an empty flight number names no flight, even when some aircraft has none.
+TEST_F(LiveDataParseTest, AnEmptyFlightNumberNamesNoFlight) {
+    manager.processLaunchWithFlightNo("");
+    parse(planes({{"aaaaaa", kxtest::row({.flightNo = ""})}}), false, true);
+    EXPECT_EQ(posted.take().back(), kLaunchNotPresentNotification);
+    EXPECT_FALSE(manager.flightNoExists(""));
+    EXPECT_FALSE(manager.getFlightnoObject());
+}
+
 TEST_F(LiveDataParseTest, OverlappingParsesAnnounceALaunchOnce) {
     manager.processLaunchWithFlightNo("BA123");
     const Json reply = planes({{"aaaaaa", kxtest::row({.flightNo = "BA123"})}});
