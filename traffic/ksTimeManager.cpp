@@ -9,7 +9,7 @@
 
 namespace {
 
-// The server times taken for a clock: from the start of 2000 to the end of 2099 (seconds since
+// The server times taken for a clock: from the start of 2000 to the end of 2100 (seconds since
 // 1970). Outside them the server's clock is wrong or the reply is not one, and the offset it
 // would give moves every dead-reckoned marker across the world; a device clock years off still
 // gets its offset.

@@ -20,7 +20,7 @@ public:
     ksTimeManager& operator=(const ksTimeManager&) = delete;
 
     // Asks the server for its clock; the reply, when it comes, replaces the offset. A failed
-    // request, or a reply without a "servertime" number in the years 2000 to 2099, keeps the old
+    // request, or a reply without a "servertime" number in the years 2000 to 2100, keeps the old
     // one.
     void getAndSetOffset();
 

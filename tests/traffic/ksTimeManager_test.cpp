@@ -42,7 +42,7 @@ TEST_F(TimeManagerTest, OffsetIsLocalMinusServerTruncatedTowardZero) {
         {1'700'000'000, R"({"servertime": 1700000000.75})", 0},
         // A device clock years off still gets its offset.
         {1'700'000'000, R"({"servertime": 946684800})", 753'315'200},
-        {1'700'000'000, R"({"servertime": 4102444799.5})", -2'402'444'799},
+        {1'700'000'000, R"({"servertime": 4133980799.5})", -2'433'980'799},
     };
     EXPECT_EQ(manager.getTime(), 0.0);  // before any reply
     for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST_F(TimeManagerTest, RepliesWithoutAUsableServerTimeKeepTheOffset) {
     replyAt(1'700'000'030, R"({"servertime": 1700000000})");
     for (const char* reply : {R"({})", R"({"servertime": "1700000000"})", R"({"servertime": null})",
                               R"([1700000000])", R"({"servertime": 0})", R"({"servertime": 1})",
-                              R"({"servertime": 946684799.9})", R"({"servertime": 4102444800})",
+                              R"({"servertime": 946684799.9})", R"({"servertime": 4133980800})",
                               R"({"servertime": 1e15})", R"({"servertime": -1e300})"}) {
         SCOPED_TRACE(reply);
         replyAt(1'700'000'100, reply);
