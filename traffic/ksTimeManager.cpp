@@ -14,7 +14,7 @@ namespace {
 // would give moves every dead-reckoned marker across the world; a device clock years off still
 // gets its offset.
 constexpr double kEarliestServerTime = 946'684'800;  // 2000-01-01 00:00:00 UTC
-constexpr double kLatestServerTime = 4'102'444'800;  // 2100-01-01 00:00:00 UTC, not included
+constexpr double kLatestServerTime = 4'133'980'800;  // 2101-01-01 00:00:00 UTC, not included
 
 bool isPlausibleServerTime(double seconds) {
     return seconds >= kEarliestServerTime && seconds < kLatestServerTime;
