@@ -1,6 +1,5 @@
 #include "map/mapViewController.h"
 
-#include "settings/ksSettingsManager.h"
 #include "map/ad_unit.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
@@ -77,11 +77,15 @@ void mapViewController::startHomeRegion() {
 }
 
 void mapViewController::scheduleFastStart() {
-    // The bounds are taken when it runs, so a region the user changed meanwhile counts.
-    platform::DispatchQueue::main()->after(kFastStartDelay, [this] {
-        if (!mapView_) return;
+    // The bounds are taken when it runs, so a region the user changed meanwhile counts; a screen
+    // gone by then asks for nothing.
+    platform::DispatchQueue::main()->after(kFastStartDelay, [screen = weak_from_this()] {
+        const auto alive = screen.lock();
+        if (!alive) return;
+        const auto& mapView = static_cast<mapViewController&>(*alive).mapView_;
+        if (!mapView) return;
         ksLiveDataManager::sharedInstance().updateLiveDataFromServerWithBounds(
-            mapView_->getCurrentMapBounds(true));
+            mapView->getCurrentMapBounds(true));
     });
 }
 

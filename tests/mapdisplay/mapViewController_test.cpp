@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/ksSettingsManager.h"
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/QUILPlane.h"
+#include "traffic/ksLiveDataManager.h"
 #include "traffic/traffic_notifications.h"
 
 namespace {
@@ -153,6 +155,36 @@ TEST_F(MapScreenTest, UnloadReleasesTheRecordsOfTheOldVisibleMap) {
     EXPECT_FALSE(plane->addedAsAnnotation());  // so the new map can show it again
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification),
               observers - 1);
+}
+
+// Opened on the home region, the screen asks for the aircraft in view five seconds later, if it is
+// still there then.
+TEST(MapScreenFastStart, FollowsTheHomeRegionOnlyForAScreenStillThere) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool("ksHomeLocation", true);
+    defaults.setFloat("ksHomeLat", 51.5f);
+    defaults.setFloat("ksHomeLon", -0.1f);
+    defaults.setFloat("ksHomeLatSpan", 1.0f);
+    defaults.setFloat("ksHomeLonSpan", 1.0f);
+    ASSERT_FALSE(ksLiveDataManager::sharedInstance().firstLoadComplete());
+    for (const bool screenKept : {true, false}) {
+        SCOPED_TRACE(screenKept ? "screen kept" : "screen gone");
+        kxtest::MapScreenFixture fixture;
+        fixture.show();
+        if (!screenKept) {
+            fixture.window->setRootViewController(std::make_shared<platform::ViewController>());
+            fixture.screen.reset();
+        }
+        fixture.driver.advance(5.0);
+        size_t fastStarts = 0;
+        for (size_t i = 0; i < fixture.transport->requestCount(); ++i)
+            fastStarts += fixture.transport->request(i).url().find("bounds=") != std::string::npos;
+        EXPECT_EQ(fastStarts, screenKept ? 1u : 0u);
+    }
+    for (const char* key :
+         {"ksHomeLocation", "ksHomeLat", "ksHomeLon", "ksHomeLatSpan", "ksHomeLonSpan"}) {
+        defaults.remove(key);
+    }
 }
 
 TEST_F(MapScreenTest, SettingsChangeAsksForEveryAircraftOnce) {
