@@ -209,13 +209,19 @@ void mapViewController::updateScreen(bool reposition) {
 void mapViewController::viewDidUnload() {
     ViewController::viewDidUnload();
     if (!mapView_) return;
+    Annotations planes;
     for (const auto& annotation : mapView_->annotations()) {
         if (auto* plane = dynamic_cast<QUILPlane*>(annotation.get())) {
             plane->removeUpdate();
-            // The records leave with the old map, so they can be shown again on the new one.
-            plane->setAddedAsAnnotation(false);
+            planes.push_back(annotation);
         }
     }
+    // The visible map went with the view. Its aircraft leave it as every removal does, marked as
+    // off the map, so the next load's map can show them; and the screen lets go of it, so that
+    // the feed, data updates and region work, which go on while the screen is covered, touch no
+    // detached map.
+    mapView_->removeAnnotations(planes);
+    mapView_.reset();
 }
 
 void mapViewController::longPressHandler() {

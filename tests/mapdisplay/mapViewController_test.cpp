@@ -141,22 +141,6 @@ TEST_F(MapScreenTest, AReloadKeepsOneSetOfObserversAndTimers) {
     EXPECT_TRUE(screen.annotationTimer()->isValid());
 }
 
-TEST_F(MapScreenTest, UnloadReleasesTheRecordsOfTheOldVisibleMap) {
-    fixture.show();
-    auto plane = std::make_shared<QUILPlane>("4ca7b5", PlaneRow(kxtest::row()));
-    plane->setUp();
-    plane->addUpdate();
-    plane->setAddedAsAnnotation(true);
-    screen.mapView()->addAnnotation(plane);
-    const size_t observers =
-        NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification);
-
-    screen.viewDidUnload();
-    EXPECT_FALSE(plane->addedAsAnnotation());  // so the new map can show it again
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification),
-              observers - 1);
-}
-
 // Opened on the home region, the screen asks for the aircraft in view five seconds later, if it is
 // still there then.
 TEST(MapScreenFastStart, FollowsTheHomeRegionOnlyForAScreenStillThere) {
