@@ -31,7 +31,8 @@ constexpr auto kExtraToolbarStyle = platform::BarStyle::blackTranslucent;
 
 mapViewController::mapViewController(std::string layoutName)
     : ViewController(std::move(layoutName)),
-      backingMapView_(std::make_shared<platform::MapView>(platform::Rect{})) {}
+      backingMapView_(std::make_shared<platform::MapView>(platform::Rect{})),
+      backgroundQueue_(platform::DispatchQueue::global()) {}
 
 mapViewController::~mapViewController() {
     NotificationCenter::defaultCenter().removeObservers(this);

@@ -2,6 +2,7 @@
 
 #include "map/map_notifications.h"
 #include "platform/foundation/notification_center.h"
+#include "tests/mapdisplay/held_queue.h"
 #include "tests/mapdisplay/map_traffic_fixture.h"
 #include "traffic/traffic_notifications.h"
 
@@ -50,30 +51,70 @@ TEST(MapDataUpdate, AircraftThatLeaveTheTableLeaveBothMapsInOneUpdate) {
     EXPECT_EQ(traffic.screen.countLabel()->text(), "1 of 1 visible");
 }
 
-// Two updates begun before either is applied: the later table is what the maps end up with,
-// whichever difference step finishes first.
-TEST(MapDataUpdate, OverlappingUpdatesLeaveNoVanishedAircraftOnTheMaps) {
-    MapTraffic traffic;
-    auto& screen = traffic.screen;
-    const auto first = traffic.loadTable({kInView, kAlsoInView});
-    traffic.fixture.driver.advance(0.1);
-    // The test starts the updates itself, at the moments it chooses.
-    platform::NotificationCenter::defaultCenter().removeObservers(&screen,
-                                                                  kLiveDataJsonUpdatedNotification);
-
-    const auto grown = traffic.parseTable({kInView, kAlsoInView, kOutOfView});
-    screen.liveDataDidUpdate();
-    traffic.parseTable({kInView});
-    screen.liveDataDidUpdate();
+// Runs the main queue and the held background work until neither has anything left.
+void settle(MapTraffic& traffic, kxtest::HeldQueue& held) {
     traffic.fixture.driver.runUntilIdle();
-
-    EXPECT_TRUE(traffic.onBackingMap(first[0]));
-    for (const auto& gone : {first[1], grown[2]}) {
-        EXPECT_FALSE(traffic.onBackingMap(gone));
-        EXPECT_FALSE(traffic.onVisibleMap(gone));
+    while (held.size() > 0) {
+        held.runAll();
+        traffic.fixture.driver.runUntilIdle();
     }
-    EXPECT_EQ(screen.backingMapView()->annotations().size(), 1u);
-    EXPECT_EQ(screen.countLabel()->text(), "1 of 1 visible");
+}
+
+// Two updates begun before either is applied: the later table is what the maps end up with,
+// whichever difference step finishes first. Finishing last, the older update is dropped;
+// finishing first, it is applied, and the newer one compares the backing map as it then stands.
+TEST(MapDataUpdate, OverlappingUpdatesLeaveTheLaterTableOnTheMapsInEitherOrder) {
+    for (const bool newerFinishesFirst : {true, false}) {
+        SCOPED_TRACE(newerFinishesFirst ? "newer first" : "older first");
+        MapTraffic traffic;
+        auto& screen = traffic.screen;
+        const auto held = std::make_shared<kxtest::HeldQueue>();
+        screen.setBackgroundQueue(held);
+        const auto first = traffic.parseTable({kInView, kAlsoInView});
+        settle(traffic, *held);
+        traffic.fixture.driver.advance(0.1);
+        ASSERT_TRUE(traffic.onVisibleMap(first[1]));
+
+        const auto grown = traffic.parseTable({kInView, kAlsoInView, kOutOfView});
+        traffic.fixture.driver.runUntilIdle();  // the older update begins
+        traffic.parseTable({kInView});
+        traffic.fixture.driver.runUntilIdle();  // the newer one begins
+        ASSERT_EQ(held->size(), 2u);
+        held->run(newerFinishesFirst ? 1 : 0);
+        traffic.fixture.driver.runUntilIdle();
+        held->run(0);  // the other update; the first one's position work waits behind it
+        settle(traffic, *held);
+
+        EXPECT_TRUE(traffic.onBackingMap(first[0]));
+        for (const auto& gone : {first[1], grown[2]}) {
+            EXPECT_FALSE(traffic.onBackingMap(gone)) << gone->adsHex();
+            EXPECT_FALSE(traffic.onVisibleMap(gone)) << gone->adsHex();
+        }
+        EXPECT_EQ(screen.backingMapView()->annotations().size(), 1u);
+        EXPECT_EQ(screen.countLabel()->text(), "1 of 1 visible");
+    }
+}
+
+// A feed step between an update's start and its apply can show an aircraft that the update finds
+// gone from the table: the apply takes it off the visible map again.
+TEST(MapDataUpdate, AnAircraftFedWhileAnUpdateIsWorkedOutLeavesWithIt) {
+    MapTraffic traffic;
+    const auto held = std::make_shared<kxtest::HeldQueue>();
+    traffic.screen.setBackgroundQueue(held);
+    const auto planes = traffic.parseTable({kInView, kAlsoInView});
+    settle(traffic, *held);
+    ASSERT_FALSE(traffic.onVisibleMap(planes[1]));
+
+    traffic.parseTable({kInView});
+    traffic.fixture.driver.runUntilIdle();  // the update begins; its differences wait
+    traffic.fixture.driver.advance(0.1);    // both aircraft are still on the backing map
+    ASSERT_TRUE(traffic.onVisibleMap(planes[1]));
+    settle(traffic, *held);
+
+    EXPECT_FALSE(traffic.onVisibleMap(planes[1]));
+    EXPECT_FALSE(planes[1]->addedAsAnnotation());
+    EXPECT_FALSE(traffic.onBackingMap(planes[1]));
+    EXPECT_TRUE(traffic.onVisibleMap(planes[0]));
 }
 
 TEST(MapDataUpdate, PositionsNearTheViewFollowTheSettingAndTheAllFlag) {
