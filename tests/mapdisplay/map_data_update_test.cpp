@@ -4,6 +4,7 @@
 #include "platform/foundation/notification_center.h"
 #include "tests/mapdisplay/held_queue.h"
 #include "tests/mapdisplay/map_traffic_fixture.h"
+#include "traffic/ksTimeManager.h"
 #include "traffic/traffic_notifications.h"
 
 namespace {
@@ -117,13 +118,32 @@ TEST(MapDataUpdate, AnAircraftFedWhileAnUpdateIsWorkedOutLeavesWithIt) {
     EXPECT_TRUE(traffic.onVisibleMap(planes[0]));
 }
 
+void expectAt(Coordinate actual, Coordinate expected) {
+    EXPECT_NEAR(actual.latitude, expected.latitude, 1e-9);
+    EXPECT_NEAR(actual.longitude, expected.longitude, 1e-9);
+}
+
 TEST(MapDataUpdate, PositionsNearTheViewFollowTheSettingAndTheAllFlag) {
+    // The new reports put the aircraft at 0.3 N, 10.3 E, heading east at 450 knots, reported
+    // 0.1 s before now on the local clock, which runs 20 s behind the server's: 25.1 s of flight
+    // when dead-reckoned.
+    const Coordinate reported{0.3, 10.3};
+    const Coordinate deadReckoned{0.299999594014, 10.352185375317};
     struct Case {
         int moveShips;
         bool all;
         bool shownMoves;  // the marker of the aircraft on the visible map
+        Coordinate target;
     };
-    const Case cases[] = {{0, true, true}, {0, false, false}, {1, true, true}, {1, false, false}};
+    const Case cases[] =
+        {
+            {0, true, true, reported},     {0, false, false, reported},
+            {1, true, true, deadReckoned}, {1, false, false, deadReckoned},
+            {2, true, true, reported},  // dead reckoning is for the value 1 only
+        };
+    auto& clockOffset = ksTimeManager::sharedInstance();
+    const auto savedOffset = clockOffset.globalOffset();
+    clockOffset.setGlobalOffset(-20);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "MoveShips " << c.moveShips << " all " << c.all);
         MapTraffic traffic;
@@ -139,24 +159,19 @@ TEST(MapDataUpdate, PositionsNearTheViewFollowTheSettingAndTheAllFlag) {
         const Coordinate shownWas = shown->coordinate();
 
         // New reports: each record's threaded position moves, its marker stays.
-        const Coordinate moved{0.3, 10.3};
-        const auto again = traffic.parseTable({moved, moved, {21.0, 41.0}});
+        const auto again = traffic.parseTable({reported, reported, {21.0, 41.0}});
         ASSERT_EQ(again[0], shown);
         traffic.settings.setMoveShips(c.moveShips);
-        const auto expected = [&](const QUILPlane& plane) {
-            return c.moveShips == 1 ? plane.estimateCoord() : plane.actualCoord();
-        };
-        const Coordinate shownTarget = expected(*shown);
-        const Coordinate hiddenTarget = expected(*hidden);
         const Coordinate farWas = planes[2]->coordinate();
         screen.updatePlaneLocationsUsingThreadedCoord(c.all);
         EXPECT_EQ(shown->coordinate(), shownWas);  // nothing moves before the call returns
         traffic.fixture.driver.runUntilIdle();
 
-        EXPECT_EQ(shown->coordinate(), c.shownMoves ? shownTarget : shownWas);
-        EXPECT_EQ(hidden->coordinate(), hiddenTarget);
+        expectAt(shown->coordinate(), c.shownMoves ? c.target : shownWas);
+        expectAt(hidden->coordinate(), c.target);
         EXPECT_EQ(planes[2]->coordinate(), farWas);  // far outside the near area
     }
+    clockOffset.setGlobalOffset(savedOffset);
 }
 
 // Many aircraft near the view are moved in batches, and every one of them gets there.
@@ -196,6 +211,7 @@ TEST(MapDataUpdate, TheSelectedAircraftIsFollowedAndItsTrackAskedForAsTheSetting
         {"track only", 1, 0, offCentre, true, 1, false},
         {"left the table", 1, 1, offCentre, false, 1, false},
         {"no usable position", 0, 1, {95.0, 10.6}, true, 0, false},
+        {"on means 1, not any other value", 2, 2, offCentre, true, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

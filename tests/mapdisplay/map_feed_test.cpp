@@ -5,6 +5,7 @@
 #include "map/region_change.h"
 #include "platform/ui/application.h"
 #include "tests/mapdisplay/map_traffic_fixture.h"
+#include "traffic/ksTimeManager.h"
 
 namespace {
 
@@ -132,6 +133,29 @@ TEST(MapFeed, AMarkerShownBlocksAnOverlappingAircraftButThoseFedTogetherMayOverl
     EXPECT_TRUE(planes[1]->addedAsAnnotation());
     EXPECT_TRUE(planes[2]->addedAsAnnotation());
     EXPECT_FALSE(traffic.screen.annotationsOverAnnotation(*planes[2]).empty());
+}
+
+// A marker fed while the move setting is 1 starts at its dead-reckoned position; any other value
+// leaves it at the report position. The aircraft is reported at 0.3 N, 10.3 E, heading east at
+// 450 knots, 0.1 s before the feed step, on a local clock 20 s behind the server's.
+TEST(MapFeed, FedMarkersStartDeadReckonedOnlyWhenTheMoveSettingIsOne) {
+    const Coordinate reported{0.3, 10.3};
+    const Coordinate deadReckoned{0.299999594014, 10.352185375317};  // 25.1 s of flight
+    auto& clockOffset = ksTimeManager::sharedInstance();
+    const auto savedOffset = clockOffset.globalOffset();
+    clockOffset.setGlobalOffset(-20);
+    for (const auto& [moveShips, expected] :
+         {std::pair{0, reported}, std::pair{1, deadReckoned}, std::pair{2, reported}}) {
+        SCOPED_TRACE(moveShips);
+        MapTraffic traffic;
+        traffic.settings.setMoveShips(moveShips);
+        const auto planes = traffic.loadTable({reported});
+        traffic.fixture.driver.advance(0.1);
+        ASSERT_TRUE(traffic.onVisibleMap(planes[0]));
+        EXPECT_NEAR(planes[0]->coordinate().latitude, expected.latitude, 1e-9);
+        EXPECT_NEAR(planes[0]->coordinate().longitude, expected.longitude, 1e-9);
+    }
+    clockOffset.setGlobalOffset(savedOffset);
 }
 
 // Covered by a screen shown over it, the map screen loses its view at a memory warning while its
