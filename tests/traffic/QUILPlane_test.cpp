@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 #include "platform/foundation/dispatch.h"
@@ -18,12 +19,17 @@ using kxtest::LoopDriver;
 using platform::Coordinate;
 using platform::Json;
 
+// Counts what the map views would hear of a record, and where: they live on the main thread.
 class CoordinateWatcher final : public platform::Annotation::Observer {
 public:
     int moves = 0;
-    int titleChanges = 0;
+    std::atomic<int> titleChanges = 0;
+    std::atomic<int> titleChangesOffMain = 0;
     void annotationCoordinateDidChange(platform::Annotation&) override { ++moves; }
-    void annotationTitlesDidChange(platform::Annotation&) override { ++titleChanges; }
+    void annotationTitlesDidChange(platform::Annotation&) override {
+        ++titleChanges;
+        if (!platform::DispatchQueue::main()->isCurrent()) ++titleChangesOffMain;
+    }
 };
 
 class QUILPlaneTest : public testing::Test {
@@ -219,6 +225,7 @@ TEST_F(QUILPlaneTest, TitleChangeOffTheMainThreadReachesObserversOnIt) {
     platform::DispatchQueue::global()->async([plane] { plane->updateTitles(); });
     driver.runUntilIdle();
     EXPECT_EQ(watcher.titleChanges, 1);
+    EXPECT_EQ(watcher.titleChangesOffMain, 0);
     EXPECT_EQ(plane->title(), "G-ABCD BA123");
     plane->removeObserver(&watcher);
 }
