@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/notification_center.h"
@@ -35,6 +37,7 @@ protected:
         settings.setMapType(0);
         settings.setIdleTimer(0);
         settings.setUserLocation(0);
+        settings.setMoveShips(0);
     }
 
     kxtest::MapScreenFixture fixture;
@@ -98,6 +101,62 @@ TEST_F(MapScreenTest, DisplaySettingsAreAppliedWhenShown) {
         EXPECT_EQ(screen.mapView()->showsUserLocation(), c.showsUser);
     }
     platform::Application::sharedApplication().setIdleTimerDisabled(false);
+}
+
+// Marker views keep their last drawing, so changed colour and label settings show only on a
+// redraw: each time the screen is shown again, and each time the program becomes active, the
+// marker view of every aircraft in sight is marked for one. Becoming active also brings the
+// aircraft's positions up to date, markers on the visible map among them.
+TEST_F(MapScreenTest, ShownAgainOrActiveTheScreenRedrawsTheMarkersInSight) {
+    fixture.show();
+    auto& map = *screen.mapView();
+    const auto plane = std::make_shared<QUILPlane>(
+        "4ca7b5", PlaneRow(kxtest::row({.lat = map.centerCoordinate().latitude,
+                                        .lon = map.centerCoordinate().longitude})));
+    plane->setUp();
+    plane->setAddedAsAnnotation(true);
+    map.addAnnotation(plane);
+    screen.backingMapView()->addAnnotation(plane);
+    auto& driver = fixture.driver;
+    struct Case {
+        const char* what;
+        std::function<void()> happen;
+        bool repositions;
+    };
+    const Case cases[] = {
+        {"shown again",
+         [&] {
+             screen.presentViewController(std::make_shared<platform::ViewController>(), false);
+             driver.runUntilIdle();
+             screen.dismissViewController(false);
+             driver.runUntilIdle();
+         },
+         false},
+        {"the program becomes active",
+         [&] {
+             NotificationCenter::defaultCenter().post(
+                 platform::kApplicationDidBecomeActiveNotification);
+             driver.runUntilIdle();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A newer report has moved the aircraft; its marker still stands at the old position.
+        const platform::Coordinate was = plane->coordinate();
+        const platform::Coordinate reported{was.latitude + 0.01, was.longitude};
+        plane->setReport(
+            PlaneRow(kxtest::row({.lat = reported.latitude, .lon = reported.longitude})));
+        plane->updateThreadedCoord();
+        fixture.window->displayIfNeeded(1.0);
+        const auto marker = map.viewForAnnotation(*plane);
+        ASSERT_TRUE(marker);
+        ASSERT_FALSE(marker->needsDisplay());
+
+        c.happen();
+        EXPECT_TRUE(marker->needsDisplay());
+        EXPECT_EQ(plane->coordinate(), c.repositions ? reported : was);
+    }
 }
 
 TEST_F(MapScreenTest, DisappearingPausesTheScreen) {
