@@ -18,11 +18,11 @@
 #include "platform/ui/view_controller.h"
 
 class PlaneSnapshot;
+class QUILPlane;
+struct MapFeedLimits;
 namespace platform {
 class DispatchQueue;
 }
-class QUILPlane;
-struct MapFeedLimits;
 
 // The program's root screen: the live aircraft map with its top toolbar, the sliding extra
 // toolbar, the aircraft count and the advertisement banner. It keeps every aircraft on a hidden
