@@ -96,11 +96,11 @@ MapRect ksMapView::mapRectForRect(const platform::Rect& rect) const {
     return {a, {b.x - a.x, b.y - a.y}};
 }
 
-ksMapView::Bounds ksMapView::getCurrentMapBounds(bool withMargin) const {
-    const platform::CoordinateRegion visible = region();
+ksMapView::Bounds ksMapView::boundsOfRegion(const platform::CoordinateRegion& region,
+                                            bool withMargin) {
     const double m = withMargin ? kBoundsMargin : 0.0;
-    const double halfLat = visible.span.latitudeDelta / 2;
-    const double halfLon = visible.span.longitudeDelta / 2;
-    return {visible.center.latitude + halfLat + m, visible.center.latitude - halfLat - m,
-            visible.center.longitude + halfLon + m, visible.center.longitude - halfLon - m};
+    const double halfLat = region.span.latitudeDelta / 2;
+    const double halfLon = region.span.longitudeDelta / 2;
+    return {region.center.latitude + halfLat + m, region.center.latitude - halfLat - m,
+            region.center.longitude + halfLon + m, region.center.longitude - halfLon - m};
 }

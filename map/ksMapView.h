@@ -59,7 +59,12 @@ public:
 
     // The visible region's edges, widened by one degree when `withMargin`, neither wrapped nor
     // clamped.
-    Bounds getCurrentMapBounds(bool withMargin) const;
+    Bounds getCurrentMapBounds(bool withMargin) const {
+        return boundsOfRegion(region(), withMargin);
+    }
+    // The edges of `region`: its centre plus or minus half its spans, widened by one degree when
+    // `withMargin`, neither wrapped nor clamped.
+    static Bounds boundsOfRegion(const platform::CoordinateRegion& region, bool withMargin);
 
 private:
     float zoomScale_ = 0;

@@ -61,8 +61,10 @@ std::string cacheKey(std::string_view stem, std::string_view colour, int rotatio
 }  // namespace
 
 ksPlaneMarkerManager& ksPlaneMarkerManager::sharedInstance() {
-    static ksPlaneMarkerManager instance;
-    return instance;
+    // Never destroyed, as every shared instance: work still running while the process ends
+    // finds it whole.
+    static auto* const manager = new ksPlaneMarkerManager();
+    return *manager;
 }
 
 ksPlaneMarkerManager::ksPlaneMarkerManager() : cache_("ksMarkerCache") {

@@ -11,7 +11,7 @@
 // Makes the aircraft marker images: a stem's marker in one colour drawn over its shadow and
 // turned to a heading in steps of 10 degrees, each combination drawn once and then served from
 // the cache "ksMarkerCache". Holds the two tables that turn an aircraft type designator into an
-// image stem. One instance for the whole run; main thread only.
+// image stem. One instance, made on first use and never destroyed; main thread only.
 class ksPlaneMarkerManager {
 public:
     using TypeTable = std::map<std::string, std::string, std::less<>>;

@@ -1,6 +1,5 @@
 #include "map/mapViewController.h"
 
-#include "settings/ksSettingsManager.h"
 #include "map/ad_unit.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
@@ -31,7 +31,8 @@ constexpr auto kExtraToolbarStyle = platform::BarStyle::blackTranslucent;
 
 mapViewController::mapViewController(std::string layoutName)
     : ViewController(std::move(layoutName)),
-      backingMapView_(std::make_shared<platform::MapView>(platform::Rect{})) {}
+      backingMapView_(std::make_shared<platform::MapView>(platform::Rect{})),
+      backgroundQueue_(platform::DispatchQueue::global()) {}
 
 mapViewController::~mapViewController() {
     NotificationCenter::defaultCenter().removeObservers(this);
@@ -77,11 +78,15 @@ void mapViewController::startHomeRegion() {
 }
 
 void mapViewController::scheduleFastStart() {
-    // The bounds are taken when it runs, so a region the user changed meanwhile counts.
-    platform::DispatchQueue::main()->after(kFastStartDelay, [this] {
-        if (!mapView_) return;
+    // The bounds are taken when it runs, so a region the user changed meanwhile counts; a screen
+    // gone by then asks for nothing.
+    platform::DispatchQueue::main()->after(kFastStartDelay, [screen = weak_from_this()] {
+        const auto alive = screen.lock();
+        if (!alive) return;
+        const auto& mapView = static_cast<mapViewController&>(*alive).mapView_;
+        if (!mapView) return;
         ksLiveDataManager::sharedInstance().updateLiveDataFromServerWithBounds(
-            mapView_->getCurrentMapBounds(true));
+            mapView->getCurrentMapBounds(true));
     });
 }
 
@@ -205,13 +210,19 @@ void mapViewController::updateScreen(bool reposition) {
 void mapViewController::viewDidUnload() {
     ViewController::viewDidUnload();
     if (!mapView_) return;
+    Annotations planes;
     for (const auto& annotation : mapView_->annotations()) {
         if (auto* plane = dynamic_cast<QUILPlane*>(annotation.get())) {
             plane->removeUpdate();
-            // The records leave with the old map, so they can be shown again on the new one.
-            plane->setAddedAsAnnotation(false);
+            planes.push_back(annotation);
         }
     }
+    // The visible map went with the view. Its aircraft leave it as every removal does, marked as
+    // off the map, so the next load's map can show them; and the screen lets go of it, so that
+    // the feed, data updates and region work, which go on while the screen is covered, touch no
+    // detached map.
+    mapView_->removeAnnotations(planes);
+    mapView_.reset();
 }
 
 void mapViewController::longPressHandler() {

@@ -20,6 +20,9 @@
 class PlaneSnapshot;
 class QUILPlane;
 struct MapFeedLimits;
+namespace platform {
+class DispatchQueue;
+}
 
 // The program's root screen: the live aircraft map with its top toolbar, the sliding extra
 // toolbar, the aircraft count and the advertisement banner. It keeps every aircraft on a hidden
@@ -104,6 +107,12 @@ public:
     int visiblePlaneCount() const { return visiblePlaneCount_; }
     // Takes the aircraft that left the table off the visible map and refills the backing map.
     void purgeOldPlanes();
+    // The queue on which the data updates' differences and the position filter are worked out:
+    // the global queue unless another is set (a test holds the work there to choose the order
+    // in which it finishes).
+    void setBackgroundQueue(std::shared_ptr<platform::DispatchQueue> queue) {
+        backgroundQueue_ = std::move(queue);
+    }
 
     // --- Feeding and culling the visible map ---
     // The feed step: puts aircraft in view from the backing map on the visible map, all at once
@@ -170,6 +179,7 @@ private:
     std::shared_ptr<ksMapView> mapView_;
     const std::shared_ptr<platform::MapView> backingMapView_;
     bool mapIsMoving_ = false;
+    std::shared_ptr<platform::DispatchQueue> backgroundQueue_;
     std::shared_ptr<platform::Timer> timer_;
     std::shared_ptr<platform::Timer> annotationTimer_;
     std::shared_ptr<platform::Label> countLabel_;

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_feed_geometry.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/localized.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/ksFlightPathDataManager.h"
 
@@ -84,7 +84,7 @@ void mapViewController::liveDataDidUpdate() {
     auto planes = ksLiveDataManager::sharedInstance().getPlaneArray();
     const DataUpdate update{.generation = ++dataGeneration_, .appliedAtStart = appliedGeneration_};
     auto screen = weak_from_this();
-    DispatchQueue::global()->async(
+    backgroundQueue_->async(
         [screen, update, planes = std::move(planes), backing = backingMapView_->annotations()] {
             auto snapshot = std::make_shared<const PlaneSnapshot>(planes, backing);
             DispatchQueue::main()->async([screen, update, snapshot] {
@@ -120,7 +120,7 @@ void mapViewController::applyDataUpdate(const DataUpdate& update, const PlaneSna
 void mapViewController::updatePlaneLocationsUsingThreadedCoord(bool all) {
     if (!mapView_) return;
     const platform::MapRect near = nearArea(*mapView_);
-    DispatchQueue::global()->async([near, all, candidates = backingMapView_->annotations()] {
+    backgroundQueue_->async([near, all, candidates = backingMapView_->annotations()] {
         std::vector<std::shared_ptr<QUILPlane>> batch;
         const auto hand = [&] {
             DispatchQueue::main()->async([all, batch = std::move(batch)] {

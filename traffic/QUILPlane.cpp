@@ -1,9 +1,9 @@
 #include "traffic/QUILPlane.h"
 
-#include "settings/ksSettingsManager.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/ksTimeManager.h"
 #include "traffic/traffic_notifications.h"
 
@@ -20,8 +20,15 @@ PlaneReport PlaneRow::forDeadReckoning() const {
             .dataType = dataType().doubleValue()};
 }
 
+// The record is in the aircraft table, for readers on any thread, before its set-up runs on the
+// main thread: it stands at its report position from the start. No map view observes it yet, so
+// `coordinate` may be set here too.
 QUILPlane::QUILPlane(std::string adsHex, PlaneRow report, platform::Json timestamp)
-    : adsHex_(std::move(adsHex)), timestamp_(std::move(timestamp)), report_(std::move(report)) {}
+    : adsHex_(std::move(adsHex)),
+      timestamp_(std::move(timestamp)),
+      report_(report),
+      position_(projected(report.position())),
+      coordinate_(report.position()) {}
 
 QUILPlane::~QUILPlane() {
     NotificationCenter::defaultCenter().removeObservers(this);
@@ -35,8 +42,12 @@ void QUILPlane::setUp() {
     updateTitles();
 }
 
+QUILPlane::Position QUILPlane::projected(Coordinate coordinate) {
+    return {coordinate, platform::mapPointForCoordinate(coordinate)};
+}
+
 void QUILPlane::setThreadedCoordinate(Coordinate coordinate) {
-    position_.store({coordinate, platform::mapPointForCoordinate(coordinate)});
+    position_.store(projected(coordinate));
 }
 
 void QUILPlane::updateThreadedCoord() {

@@ -80,8 +80,9 @@ public:
     QUILPlane(const QUILPlane&) = delete;
     QUILPlane& operator=(const QUILPlane&) = delete;
 
-    // Places the marker at the report position and builds the title. Whoever makes a record runs
-    // this once on the main thread; until then the positions are (0, 0) and there is no title.
+    // A new record stands at its report position, with no title. Whoever makes one runs this
+    // once on the main thread: it places the marker at the report position, telling the map
+    // views, and builds the title.
     void setUp();
 
     const std::string& adsHex() const { return adsHex_; }
@@ -136,6 +137,7 @@ private:
         platform::Coordinate coordinate;
         platform::MapPoint mapPoint;
     };
+    static Position projected(platform::Coordinate coordinate);
     void setThreadedCoordinate(platform::Coordinate coordinate);
 
     const std::string adsHex_;

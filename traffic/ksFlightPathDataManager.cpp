@@ -33,6 +33,11 @@ ksFlightPathDataManager::ksFlightPathDataManager()
     : serialQueue_(platform::DispatchQueue::serial("com.quillane.serialqueuepath")),
       requests_(platform::OperationQueue::make("com.quillane.path.requests")) {}
 
+ksFlightPathDataManager::~ksFlightPathDataManager() {
+    requests_->cancelAllOperations();
+    serialQueue_->sync([] {});
+}
+
 void ksFlightPathDataManager::getPathFromServer(std::string_view adsHex) {
     request("/APPAPI/planeFlightPath.php?adshex=" + platform::percentEncoded(adsHex));
 }

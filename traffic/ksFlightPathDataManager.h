@@ -19,6 +19,9 @@ public:
     static ksFlightPathDataManager& sharedInstance();
 
     ksFlightPathDataManager();
+    // Cancels the requests in flight and lets the list changes already queued finish, so that
+    // nothing reaches a destroyed manager. The shared instance is never destroyed. Main thread.
+    ~ksFlightPathDataManager();
     ksFlightPathDataManager(const ksFlightPathDataManager&) = delete;
     ksFlightPathDataManager& operator=(const ksFlightPathDataManager&) = delete;
 

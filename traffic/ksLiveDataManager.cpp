@@ -170,8 +170,10 @@ std::shared_ptr<QUILPlane> ksLiveDataManager::getPlaneObject(std::string_view ad
 namespace {
 
 // Plain text equality: a flight number is never read as a pattern, and a record whose flight
-// number is not text never matches.
+// number is not text never matches. An empty flight number names no flight, so it matches no
+// record, not even one without a flight number.
 bool hasFlightNo(const QUILPlane& plane, std::string_view flightNo) {
+    if (flightNo.empty()) return false;
     const Json value = plane.planeFlightNo();
     return value.isText() && value.text() == flightNo;
 }
@@ -184,7 +186,6 @@ std::shared_ptr<QUILPlane> ksLiveDataManager::getFlightnoObject() const {
         std::lock_guard lock(launchMutex_);
         flightNo = flightnoAPNS_;
     }
-    if (flightNo.empty()) return nullptr;
     for (auto& plane : getPlaneArray()) {
         if (hasFlightNo(*plane, flightNo)) return plane;
     }

@@ -43,7 +43,8 @@ public:
     // Asks for every aircraft, or for the stored bounds while no load has completed.
     void updateLiveDataFromServer();
     // The fast start: until the first load completes, asks for the aircraft inside `bounds` and
-    // takes that reply as a full one.
+    // takes that reply as a full one. Bounds that cannot be sent (none, fewer than four, or not
+    // finite numbers) complete the first load instead, so that the global query takes over.
     void updateLiveDataFromServerWithBounds(std::optional<Bounds> bounds);
     // The bounded refresh: asks for the aircraft inside the stored bounds, adding and updating.
     void updateLiveDataFromServerWithCurrentBounds();
@@ -84,7 +85,7 @@ public:
     std::shared_ptr<QUILPlane> getPlaneObject(std::string_view adsHex) const;
     // The first record in a snapshot whose flight number is the launch URL's flight.
     std::shared_ptr<QUILPlane> getFlightnoObject() const;
-    // Whether any record's flight number is exactly this text.
+    // Whether any record's flight number is exactly this text; never for an empty text.
     bool flightNoExists(std::string_view flightNo) const;
     // The records that the latest removal step took out of the table.
     PlaneArray getRemoveArray() const;

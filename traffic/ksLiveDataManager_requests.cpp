@@ -1,14 +1,15 @@
 // The live-data requests: the two timers, the decisions of the four request operations, the wire
 // form of the global and bounded queries, and the handlers of their replies.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "settings/ksSettingsManager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "platform/net/json_request_operation.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
 #include "traffic/traffic_notifications.h"
@@ -20,13 +21,19 @@ constexpr double kDeltaInterval = 20.0;
 constexpr double kGlobalQueryTimeout = 20.0;
 constexpr size_t kBoundsCount = 4;
 
+// Four bounds or more, the first four (the ones sent) finite numbers.
+bool isUsable(const ksLiveDataManager::Bounds& bounds) {
+    return bounds.size() >= kBoundsCount &&
+           std::all_of(bounds.begin(), bounds.begin() + kBoundsCount,
+                       [](double bound) { return std::isfinite(bound); });
+}
+
 // "north,south,east,west", each in its shortest round-trip form whatever the locale; nullopt
-// when the array is too short or a bound is not a finite number.
+// when the bounds are not usable.
 std::optional<std::string> boundsText(const ksLiveDataManager::Bounds& bounds) {
-    if (bounds.size() < kBoundsCount) return std::nullopt;
+    if (!isUsable(bounds)) return std::nullopt;
     std::string text;
     for (size_t i = 0; i < kBoundsCount; ++i) {
-        if (!std::isfinite(bounds[i])) return std::nullopt;
         char digits[32];
         const auto written = std::to_chars(digits, digits + sizeof digits, bounds[i]);
         if (i > 0) text += ',';
@@ -99,7 +106,9 @@ void ksLiveDataManager::updateLiveDataFromServerWithBounds(std::optional<Bounds>
         platform::log("No array");
         return;
     }
-    if (mainBoundsArray_->size() < kBoundsCount) {
+    // Too short, or holding a value that is not a finite number: nothing can be asked for, and
+    // the global query takes over.
+    if (!isUsable(*mainBoundsArray_)) {
         firstLoadComplete_ = true;
         platform::log("Out of bounds");
         return;

@@ -13,11 +13,15 @@ public:
     static ksTimeManager& sharedInstance();
 
     ksTimeManager();
+    // Cancels the request in flight, so that its reply finds no destroyed manager. The shared
+    // instance is never destroyed. Main thread.
+    ~ksTimeManager();
     ksTimeManager(const ksTimeManager&) = delete;
     ksTimeManager& operator=(const ksTimeManager&) = delete;
 
     // Asks the server for its clock; the reply, when it comes, replaces the offset. A failed
-    // request, or a reply without a usable "servertime", keeps the old one.
+    // request, or a reply without a "servertime" number in the years 2000 to 2100, keeps the old
+    // one.
     void getAndSetOffset();
 
     // The offset in seconds; 0.0 until the first reply.

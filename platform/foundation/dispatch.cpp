@@ -174,7 +174,10 @@ void DispatchGroup::enter() {
 }
 
 void DispatchGroup::leave() {
-    state_->leave();
+    // A waiter may destroy the group the moment the count reaches zero, while this call is still
+    // waking the others: the state stays alive until the call is done with it.
+    const std::shared_ptr<State> state = state_;
+    state->leave();
 }
 
 void DispatchGroup::notify(const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task) {

@@ -51,7 +51,7 @@ public:
     void leave();
     // Queues `task` on `queue` once every entered task has left (at once when none is pending).
     void notify(const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task);
-    // Blocks until every entered task has left.
+    // Blocks until every entered task has left. The group may be destroyed as soon as it returns.
     void wait();
 
 private:

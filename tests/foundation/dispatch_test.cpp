@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
@@ -100,6 +102,19 @@ TEST(DispatchGroup, NotifyWithNothingPendingRunsAtOnceAndWaitReturns) {
     group.notify(DispatchQueue::main(), [&] { notified = true; });
     driver.runUntilIdle();
     EXPECT_TRUE(notified);
+}
+
+// A waiter may destroy the group as soon as its wait returns, while the last leave is still on
+// its way out (the live-data manager's destructor does so).
+TEST(DispatchGroup, WaiterMayDestroyTheGroupAtOnce) {
+    for (int round = 0; round < 500; ++round) {
+        auto group = std::make_unique<DispatchGroup>();
+        group->enter();
+        std::thread worker([&group] { group->leave(); });
+        group->wait();
+        group.reset();
+        worker.join();
+    }
 }
 
 TEST(RunLoop, NestedLoopServesTheSameQueueUntilItsConditionHolds) {

@@ -137,19 +137,28 @@ TEST_F(KsMapViewTest, ZoomScaleIsPointsPerMapPoint) {
     EXPECT_FLOAT_EQ(map->zoomScale(), static_cast<float>(320.0 / map->visibleMapRect().size.width));
 }
 
-TEST_F(KsMapViewTest, BoundsAreTheRegionsEdgesWithOrWithoutTheMargin) {
-    map->setFrame({{0, 0}, {400, 400}});  // square, so the region is shown as asked
+TEST(MapBounds, AreTheRegionsEdgesWithOrWithoutTheMargin) {
+    const CoordinateRegion region{{50.0, 179.5}, {2.0, 2.0}};
+    EXPECT_EQ(ksMapView::boundsOfRegion(region, true),
+              (ksMapView::Bounds{52.0, 48.0, 181.5, 177.5}));
+    EXPECT_EQ(ksMapView::boundsOfRegion(region, false),
+              (ksMapView::Bounds{51.0, 49.0, 180.5, 178.5}));
+}
+
+// The map's bounds are those of the region it shows, which fits the region asked for to the
+// view's shape: a view shaped like that region at latitude 50 shows nearly that region.
+TEST_F(KsMapViewTest, CurrentBoundsAreThoseOfTheRegionShown) {
+    map->setFrame({{0, 0}, {200, 311}});
     map->setRegion({{50.0, 179.5}, {2.0, 2.0}}, false);
-    const CoordinateRegion shown = map->region();
-    const double halfLat = shown.span.latitudeDelta / 2, halfLon = shown.span.longitudeDelta / 2;
-    const auto expect = [&](double m) {
-        return ksMapView::Bounds{
-            shown.center.latitude + halfLat + m, shown.center.latitude - halfLat - m,
-            shown.center.longitude + halfLon + m, shown.center.longitude - halfLon - m};
-    };
-    EXPECT_EQ(map->getCurrentMapBounds(true), expect(1.0));
-    EXPECT_EQ(map->getCurrentMapBounds(false), expect(0.0));
-    EXPECT_GT(map->getCurrentMapBounds(true)[2], 181.5);  // neither wrapped nor clamped
+    const ksMapView::Bounds expected[] = {{52.0, 48.0, 181.5, 177.5}, {51.0, 49.0, 180.5, 178.5}};
+    for (const bool withMargin : {true, false}) {
+        const ksMapView::Bounds bounds = map->getCurrentMapBounds(withMargin);
+        const ksMapView::Bounds& near = expected[withMargin ? 0 : 1];
+        ASSERT_EQ(bounds.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(bounds[i], near[i], 0.02) << withMargin << " " << i;
+        }
+    }
 }
 
 TEST_F(KsMapViewTest, RectAcrossTheDateLineGivesANegativeWidth) {

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/ksSettingsManager.h"
+#include <functional>
+
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/QUILPlane.h"
+#include "traffic/ksLiveDataManager.h"
 #include "traffic/traffic_notifications.h"
 
 namespace {
@@ -33,6 +37,7 @@ protected:
         settings.setMapType(0);
         settings.setIdleTimer(0);
         settings.setUserLocation(0);
+        settings.setMoveShips(0);
     }
 
     kxtest::MapScreenFixture fixture;
@@ -98,6 +103,62 @@ TEST_F(MapScreenTest, DisplaySettingsAreAppliedWhenShown) {
     platform::Application::sharedApplication().setIdleTimerDisabled(false);
 }
 
+// Marker views keep their last drawing, so changed colour and label settings show only on a
+// redraw: each time the screen is shown again, and each time the program becomes active, the
+// marker view of every aircraft in sight is marked for one. Becoming active also brings the
+// aircraft's positions up to date, markers on the visible map among them.
+TEST_F(MapScreenTest, ShownAgainOrActiveTheScreenRedrawsTheMarkersInSight) {
+    fixture.show();
+    auto& map = *screen.mapView();
+    const auto plane = std::make_shared<QUILPlane>(
+        "4ca7b5", PlaneRow(kxtest::row({.lat = map.centerCoordinate().latitude,
+                                        .lon = map.centerCoordinate().longitude})));
+    plane->setUp();
+    plane->setAddedAsAnnotation(true);
+    map.addAnnotation(plane);
+    screen.backingMapView()->addAnnotation(plane);
+    auto& driver = fixture.driver;
+    struct Case {
+        const char* what;
+        std::function<void()> happen;
+        bool repositions;
+    };
+    const Case cases[] = {
+        {"shown again",
+         [&] {
+             screen.presentViewController(std::make_shared<platform::ViewController>(), false);
+             driver.runUntilIdle();
+             screen.dismissViewController(false);
+             driver.runUntilIdle();
+         },
+         false},
+        {"the program becomes active",
+         [&] {
+             NotificationCenter::defaultCenter().post(
+                 platform::kApplicationDidBecomeActiveNotification);
+             driver.runUntilIdle();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A newer report has moved the aircraft; its marker still stands at the old position.
+        const platform::Coordinate was = plane->coordinate();
+        const platform::Coordinate reported{was.latitude + 0.01, was.longitude};
+        plane->setReport(
+            PlaneRow(kxtest::row({.lat = reported.latitude, .lon = reported.longitude})));
+        plane->updateThreadedCoord();
+        fixture.window->displayIfNeeded(1.0);
+        const auto marker = map.viewForAnnotation(*plane);
+        ASSERT_TRUE(marker);
+        ASSERT_FALSE(marker->needsDisplay());
+
+        c.happen();
+        EXPECT_TRUE(marker->needsDisplay());
+        EXPECT_EQ(plane->coordinate(), c.repositions ? reported : was);
+    }
+}
+
 TEST_F(MapScreenTest, DisappearingPausesTheScreen) {
     fixture.show();
     screen.viewDidDisappear(false);
@@ -139,20 +200,34 @@ TEST_F(MapScreenTest, AReloadKeepsOneSetOfObserversAndTimers) {
     EXPECT_TRUE(screen.annotationTimer()->isValid());
 }
 
-TEST_F(MapScreenTest, UnloadReleasesTheRecordsOfTheOldVisibleMap) {
-    fixture.show();
-    auto plane = std::make_shared<QUILPlane>("4ca7b5", PlaneRow(kxtest::row()));
-    plane->setUp();
-    plane->addUpdate();
-    plane->setAddedAsAnnotation(true);
-    screen.mapView()->addAnnotation(plane);
-    const size_t observers =
-        NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification);
-
-    screen.viewDidUnload();
-    EXPECT_FALSE(plane->addedAsAnnotation());  // so the new map can show it again
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(kDataUpdateNotification),
-              observers - 1);
+// Opened on the home region, the screen asks for the aircraft in view five seconds later, if it is
+// still there then.
+TEST(MapScreenFastStart, FollowsTheHomeRegionOnlyForAScreenStillThere) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool("ksHomeLocation", true);
+    defaults.setFloat("ksHomeLat", 51.5f);
+    defaults.setFloat("ksHomeLon", -0.1f);
+    defaults.setFloat("ksHomeLatSpan", 1.0f);
+    defaults.setFloat("ksHomeLonSpan", 1.0f);
+    ASSERT_FALSE(ksLiveDataManager::sharedInstance().firstLoadComplete());
+    for (const bool screenKept : {true, false}) {
+        SCOPED_TRACE(screenKept ? "screen kept" : "screen gone");
+        kxtest::MapScreenFixture fixture;
+        fixture.show();
+        if (!screenKept) {
+            fixture.window->setRootViewController(std::make_shared<platform::ViewController>());
+            fixture.screen.reset();
+        }
+        fixture.driver.advance(5.0);
+        size_t fastStarts = 0;
+        for (size_t i = 0; i < fixture.transport->requestCount(); ++i)
+            fastStarts += fixture.transport->request(i).url().find("bounds=") != std::string::npos;
+        EXPECT_EQ(fastStarts, screenKept ? 1u : 0u);
+    }
+    for (const char* key :
+         {"ksHomeLocation", "ksHomeLat", "ksHomeLon", "ksHomeLatSpan", "ksHomeLonSpan"}) {
+        defaults.remove(key);
+    }
 }
 
 TEST_F(MapScreenTest, SettingsChangeAsksForEveryAircraftOnce) {

@@ -2,7 +2,9 @@
 
 #include "map/map_notifications.h"
 #include "platform/foundation/notification_center.h"
+#include "tests/mapdisplay/held_queue.h"
 #include "tests/mapdisplay/map_traffic_fixture.h"
+#include "traffic/ksTimeManager.h"
 #include "traffic/traffic_notifications.h"
 
 namespace {
@@ -50,39 +52,98 @@ TEST(MapDataUpdate, AircraftThatLeaveTheTableLeaveBothMapsInOneUpdate) {
     EXPECT_EQ(traffic.screen.countLabel()->text(), "1 of 1 visible");
 }
 
-// Two updates begun before either is applied: the later table is what the maps end up with,
-// whichever difference step finishes first.
-TEST(MapDataUpdate, OverlappingUpdatesLeaveNoVanishedAircraftOnTheMaps) {
-    MapTraffic traffic;
-    auto& screen = traffic.screen;
-    const auto first = traffic.loadTable({kInView, kAlsoInView});
-    traffic.fixture.driver.advance(0.1);
-    // The test starts the updates itself, at the moments it chooses.
-    platform::NotificationCenter::defaultCenter().removeObservers(&screen,
-                                                                  kLiveDataJsonUpdatedNotification);
-
-    const auto grown = traffic.parseTable({kInView, kAlsoInView, kOutOfView});
-    screen.liveDataDidUpdate();
-    traffic.parseTable({kInView});
-    screen.liveDataDidUpdate();
+// Runs the main queue and the held background work until neither has anything left.
+void settle(MapTraffic& traffic, kxtest::HeldQueue& held) {
     traffic.fixture.driver.runUntilIdle();
-
-    EXPECT_TRUE(traffic.onBackingMap(first[0]));
-    for (const auto& gone : {first[1], grown[2]}) {
-        EXPECT_FALSE(traffic.onBackingMap(gone));
-        EXPECT_FALSE(traffic.onVisibleMap(gone));
+    while (held.size() > 0) {
+        held.runAll();
+        traffic.fixture.driver.runUntilIdle();
     }
-    EXPECT_EQ(screen.backingMapView()->annotations().size(), 1u);
-    EXPECT_EQ(screen.countLabel()->text(), "1 of 1 visible");
+}
+
+// Two updates begun before either is applied: the later table is what the maps end up with,
+// whichever difference step finishes first. Finishing last, the older update is dropped;
+// finishing first, it is applied, and the newer one compares the backing map as it then stands.
+TEST(MapDataUpdate, OverlappingUpdatesLeaveTheLaterTableOnTheMapsInEitherOrder) {
+    for (const bool newerFinishesFirst : {true, false}) {
+        SCOPED_TRACE(newerFinishesFirst ? "newer first" : "older first");
+        MapTraffic traffic;
+        auto& screen = traffic.screen;
+        const auto held = std::make_shared<kxtest::HeldQueue>();
+        screen.setBackgroundQueue(held);
+        const auto first = traffic.parseTable({kInView, kAlsoInView});
+        settle(traffic, *held);
+        traffic.fixture.driver.advance(0.1);
+        ASSERT_TRUE(traffic.onVisibleMap(first[1]));
+
+        const auto grown = traffic.parseTable({kInView, kAlsoInView, kOutOfView});
+        traffic.fixture.driver.runUntilIdle();  // the older update begins
+        traffic.parseTable({kInView});
+        traffic.fixture.driver.runUntilIdle();  // the newer one begins
+        ASSERT_EQ(held->size(), 2u);
+        held->run(newerFinishesFirst ? 1 : 0);
+        traffic.fixture.driver.runUntilIdle();
+        held->run(0);  // the other update; the first one's position work waits behind it
+        settle(traffic, *held);
+
+        EXPECT_TRUE(traffic.onBackingMap(first[0]));
+        for (const auto& gone : {first[1], grown[2]}) {
+            EXPECT_FALSE(traffic.onBackingMap(gone)) << gone->adsHex();
+            EXPECT_FALSE(traffic.onVisibleMap(gone)) << gone->adsHex();
+        }
+        EXPECT_EQ(screen.backingMapView()->annotations().size(), 1u);
+        EXPECT_EQ(screen.countLabel()->text(), "1 of 1 visible");
+    }
+}
+
+// A feed step between an update's start and its apply can show an aircraft that the update finds
+// gone from the table: the apply takes it off the visible map again.
+TEST(MapDataUpdate, AnAircraftFedWhileAnUpdateIsWorkedOutLeavesWithIt) {
+    MapTraffic traffic;
+    const auto held = std::make_shared<kxtest::HeldQueue>();
+    traffic.screen.setBackgroundQueue(held);
+    const auto planes = traffic.parseTable({kInView, kAlsoInView});
+    settle(traffic, *held);
+    ASSERT_FALSE(traffic.onVisibleMap(planes[1]));
+
+    traffic.parseTable({kInView});
+    traffic.fixture.driver.runUntilIdle();  // the update begins; its differences wait
+    traffic.fixture.driver.advance(0.1);    // both aircraft are still on the backing map
+    ASSERT_TRUE(traffic.onVisibleMap(planes[1]));
+    settle(traffic, *held);
+
+    EXPECT_FALSE(traffic.onVisibleMap(planes[1]));
+    EXPECT_FALSE(planes[1]->addedAsAnnotation());
+    EXPECT_FALSE(traffic.onBackingMap(planes[1]));
+    EXPECT_TRUE(traffic.onVisibleMap(planes[0]));
+}
+
+void expectAt(Coordinate actual, Coordinate expected) {
+    EXPECT_NEAR(actual.latitude, expected.latitude, 1e-9);
+    EXPECT_NEAR(actual.longitude, expected.longitude, 1e-9);
 }
 
 TEST(MapDataUpdate, PositionsNearTheViewFollowTheSettingAndTheAllFlag) {
+    // The new reports put the aircraft at 0.3 N, 10.3 E, heading east at 450 knots, reported
+    // 0.1 s before now on the local clock, which runs 20 s behind the server's: 25.1 s of flight
+    // when dead-reckoned.
+    const Coordinate reported{0.3, 10.3};
+    const Coordinate deadReckoned{0.299999594014, 10.352185375317};
     struct Case {
         int moveShips;
         bool all;
         bool shownMoves;  // the marker of the aircraft on the visible map
+        Coordinate target;
     };
-    const Case cases[] = {{0, true, true}, {0, false, false}, {1, true, true}, {1, false, false}};
+    const Case cases[] =
+        {
+            {0, true, true, reported},     {0, false, false, reported},
+            {1, true, true, deadReckoned}, {1, false, false, deadReckoned},
+            {2, true, true, reported},  // dead reckoning is for the value 1 only
+        };
+    auto& clockOffset = ksTimeManager::sharedInstance();
+    const auto savedOffset = clockOffset.globalOffset();
+    clockOffset.setGlobalOffset(-20);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "MoveShips " << c.moveShips << " all " << c.all);
         MapTraffic traffic;
@@ -98,24 +159,19 @@ TEST(MapDataUpdate, PositionsNearTheViewFollowTheSettingAndTheAllFlag) {
         const Coordinate shownWas = shown->coordinate();
 
         // New reports: each record's threaded position moves, its marker stays.
-        const Coordinate moved{0.3, 10.3};
-        const auto again = traffic.parseTable({moved, moved, {21.0, 41.0}});
+        const auto again = traffic.parseTable({reported, reported, {21.0, 41.0}});
         ASSERT_EQ(again[0], shown);
         traffic.settings.setMoveShips(c.moveShips);
-        const auto expected = [&](const QUILPlane& plane) {
-            return c.moveShips == 1 ? plane.estimateCoord() : plane.actualCoord();
-        };
-        const Coordinate shownTarget = expected(*shown);
-        const Coordinate hiddenTarget = expected(*hidden);
         const Coordinate farWas = planes[2]->coordinate();
         screen.updatePlaneLocationsUsingThreadedCoord(c.all);
         EXPECT_EQ(shown->coordinate(), shownWas);  // nothing moves before the call returns
         traffic.fixture.driver.runUntilIdle();
 
-        EXPECT_EQ(shown->coordinate(), c.shownMoves ? shownTarget : shownWas);
-        EXPECT_EQ(hidden->coordinate(), hiddenTarget);
+        expectAt(shown->coordinate(), c.shownMoves ? c.target : shownWas);
+        expectAt(hidden->coordinate(), c.target);
         EXPECT_EQ(planes[2]->coordinate(), farWas);  // far outside the near area
     }
+    clockOffset.setGlobalOffset(savedOffset);
 }
 
 // Many aircraft near the view are moved in batches, and every one of them gets there.
@@ -155,6 +211,7 @@ TEST(MapDataUpdate, TheSelectedAircraftIsFollowedAndItsTrackAskedForAsTheSetting
         {"track only", 1, 0, offCentre, true, 1, false},
         {"left the table", 1, 1, offCentre, false, 1, false},
         {"no usable position", 0, 1, {95.0, 10.6}, true, 0, false},
+        {"on means 1, not any other value", 2, 2, offCentre, true, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,9 @@
 #include "map/map_feed_geometry.h"
 #include "map/map_feed_limits.h"
 #include "map/region_change.h"
+#include "platform/ui/application.h"
 #include "tests/mapdisplay/map_traffic_fixture.h"
+#include "traffic/ksTimeManager.h"
 
 namespace {
 
@@ -131,6 +133,65 @@ TEST(MapFeed, AMarkerShownBlocksAnOverlappingAircraftButThoseFedTogetherMayOverl
     EXPECT_TRUE(planes[1]->addedAsAnnotation());
     EXPECT_TRUE(planes[2]->addedAsAnnotation());
     EXPECT_FALSE(traffic.screen.annotationsOverAnnotation(*planes[2]).empty());
+}
+
+// A marker fed while the move setting is 1 starts at its dead-reckoned position; any other value
+// leaves it at the report position. The aircraft is reported at 0.3 N, 10.3 E, heading east at
+// 450 knots, 0.1 s before the feed step, on a local clock 20 s behind the server's.
+TEST(MapFeed, FedMarkersStartDeadReckonedOnlyWhenTheMoveSettingIsOne) {
+    const Coordinate reported{0.3, 10.3};
+    const Coordinate deadReckoned{0.299999594014, 10.352185375317};  // 25.1 s of flight
+    auto& clockOffset = ksTimeManager::sharedInstance();
+    const auto savedOffset = clockOffset.globalOffset();
+    clockOffset.setGlobalOffset(-20);
+    for (const auto& [moveShips, expected] :
+         {std::pair{0, reported}, std::pair{1, deadReckoned}, std::pair{2, reported}}) {
+        SCOPED_TRACE(moveShips);
+        MapTraffic traffic;
+        traffic.settings.setMoveShips(moveShips);
+        const auto planes = traffic.loadTable({reported});
+        traffic.fixture.driver.advance(0.1);
+        ASSERT_TRUE(traffic.onVisibleMap(planes[0]));
+        EXPECT_NEAR(planes[0]->coordinate().latitude, expected.latitude, 1e-9);
+        EXPECT_NEAR(planes[0]->coordinate().longitude, expected.longitude, 1e-9);
+    }
+    clockOffset.setGlobalOffset(savedOffset);
+}
+
+// Covered by a screen shown over it, the map screen loses its view at a memory warning while its
+// timers and the data updates go on; shown again, it loads a new visible map and feeds the
+// aircraft onto it.
+TEST(MapFeed, AnUnloadedScreenFeedsNothingAndItsReloadShowsTheAircraftAgain) {
+    MapTraffic traffic;
+    auto& screen = traffic.screen;
+    auto& driver = traffic.fixture.driver;
+    const auto planes = traffic.loadTable({{0.5, 10.5}, {-0.5, 9.5}});
+    driver.advance(0.1);
+    ASSERT_TRUE(traffic.onVisibleMap(planes[0]) && traffic.onVisibleMap(planes[1]));
+    planes[0]->addUpdate();  // as the selected aircraft is
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const size_t titleObservers = center.observerCount(kDataUpdateNotification);
+
+    screen.presentViewController(std::make_shared<platform::ViewController>(), false);
+    driver.runUntilIdle();
+    platform::Application::sharedApplication().simulateMemoryWarning();
+    ASSERT_FALSE(screen.isViewLoaded());
+    EXPECT_EQ(center.observerCount(kDataUpdateNotification), titleObservers - 1);
+    driver.advance(1.0);
+    traffic.loadTable({{0.5, 10.5}, {-0.5, 9.5}});
+    driver.advance(1.0);
+    for (const auto& plane : planes)
+        EXPECT_FALSE(plane->addedAsAnnotation()) << plane->adsHex();
+
+    screen.dismissViewController(false);
+    driver.runUntilIdle();
+    ASSERT_TRUE(screen.isViewLoaded());
+    traffic.showRegion(MapTraffic::kRegion);
+    driver.advance(0.1);
+    for (const auto& plane : planes) {
+        EXPECT_TRUE(traffic.onVisibleMap(plane)) << plane->adsHex();
+        EXPECT_TRUE(plane->addedAsAnnotation()) << plane->adsHex();
+    }
 }
 
 TEST(MapFeed, NothingIsFedWhileTheMapMoves) {

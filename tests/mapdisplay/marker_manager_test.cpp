@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "map/ksPlaneMarkerManager.h"
@@ -70,6 +71,24 @@ TEST(MarkerRotationTest, RoundsToTensWithinAFullTurn) {
     for (const auto& c : cases) {
         EXPECT_EQ(ksPlaneMarkerManager::roundedRotation(c.rotation), c.rounded) << c.rotation;
     }
+}
+
+// Whatever still runs while the process ends (an exit handler, a thread's last drawing) finds the
+// one instance whole: it is made once and never destroyed.
+TEST(MarkerManagerDeathTest, TheInstanceOutlivesTheEndOfTheProcess) {
+    EXPECT_EXIT(
+        {
+            // Registered before the instance is made, so it runs after whatever is destroyed at
+            // exit.
+            std::atexit([] {
+                const auto& cache = ksPlaneMarkerManager::sharedInstance().cache();
+                std::_Exit(cache.objectForKey("B737_R.png_90") ? 0 : 1);
+            });
+            platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
+            if (!markers().rotatedImageNamed("B737", 90, "R")) std::_Exit(2);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 class MarkerImageTest : public kxtest::MarkerFixture {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "platform/foundation/notification_center.h"
@@ -53,6 +54,19 @@ TEST_F(FlightPathTest, BothRequestFormsOnTheWire) {
                         "/APPAPI/planeFlightPath.php?adshex=4ca7b5&tmestamp=1700000000123",
                         "/APPAPI/planeFlightPath.php?adshex=4c%26a%3D1%20%23",
                     }));
+}
+
+TEST(FlightPathLifetime, ADestroyedManagerCancelsItsRequestsAndHearsNoReply) {
+    kxtest::RecordedServer server;
+    auto manager = std::make_unique<ksFlightPathDataManager>();
+    manager->getPathFromServer("4ca7b5");
+    manager->getPathFromServer("4ca7b5", 1'700'000'000);
+    ASSERT_EQ(server.count(), 2u);
+    manager.reset();
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(server.transport->state(i), platform::RecordingTransport::State::cancelled);
+        server.answer(i, R"({"path": [[51.1, -0.1, 1000]]})");  // reaches nobody
+    }
 }
 
 TEST_F(FlightPathTest, ReplyReplacesBothListsInRowOrderBeforeTheNotice) {

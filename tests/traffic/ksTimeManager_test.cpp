@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/traffic/recording_transport_fixture.h"
 
 namespace {
@@ -34,10 +36,13 @@ TEST_F(TimeManagerTest, OffsetIsLocalMinusServerTruncatedTowardZero) {
         int64_t offset;
     };
     const Case cases[] = {
-        {1000.9, R"({"servertime": 998})", 2},
-        {998, R"({"servertime": 1000.9})", -2},
+        {1'700'000'000.9, R"({"servertime": 1699999998})", 2},
+        {1'699'999'998, R"({"servertime": 1700000000.9})", -2},
         {1'700'000'030.4, R"({"servertime": 1700000000, "other": 1})", 30},
         {1'700'000'000, R"({"servertime": 1700000000.75})", 0},
+        // A device clock years off still gets its offset.
+        {1'700'000'000, R"({"servertime": 946684800})", 753'315'200},
+        {1'700'000'000, R"({"servertime": 4133980799.5})", -2'433'980'799},
     };
     EXPECT_EQ(manager.getTime(), 0.0);  // before any reply
     for (const auto& c : cases) {
@@ -48,31 +53,44 @@ TEST_F(TimeManagerTest, OffsetIsLocalMinusServerTruncatedTowardZero) {
     }
 }
 
+// A server time outside the years 2000 to 2100 is no clock: taking it would throw every
+// dead-reckoned marker across the world.
 TEST_F(TimeManagerTest, RepliesWithoutAUsableServerTimeKeepTheOffset) {
-    replyAt(1030, R"({"servertime": 1000})");
-    for (const char* reply :
-         {R"({})", R"({"servertime": "1000"})", R"({"servertime": null})", R"([1000])",
-          R"({"servertime": 1e300})", R"({"servertime": -1e300})"}) {
+    replyAt(1'700'000'030, R"({"servertime": 1700000000})");
+    for (const char* reply : {R"({})", R"({"servertime": "1700000000"})", R"({"servertime": null})",
+                              R"([1700000000])", R"({"servertime": 0})", R"({"servertime": 1})",
+                              R"({"servertime": 946684799.9})", R"({"servertime": 4133980800})",
+                              R"({"servertime": 1e15})", R"({"servertime": -1e300})"}) {
         SCOPED_TRACE(reply);
-        replyAt(5000, reply);
+        replyAt(1'700'000'100, reply);
         EXPECT_EQ(manager.globalOffset(), 30);
     }
 }
 
 TEST_F(TimeManagerTest, FailedRequestKeepsTheEarlierOffset) {
-    replyAt(1030, R"({"servertime": 1000})");
+    replyAt(1'700'000'030, R"({"servertime": 1700000000})");
     manager.getAndSetOffset();
-    server.answer(server.count() - 1, 503, "application/json", R"({"servertime": 0})");
+    server.answer(server.count() - 1, 503, "application/json", R"({"servertime": 1700000100})");
     EXPECT_EQ(manager.globalOffset(), 30);
+}
+
+TEST(TimeManagerLifetime, ADestroyedManagerCancelsItsRequestAndHearsNoReply) {
+    kxtest::RecordedServer server;
+    auto manager = std::make_unique<ksTimeManager>();
+    manager->getAndSetOffset();
+    ASSERT_EQ(server.count(), 1u);
+    manager.reset();
+    EXPECT_EQ(server.transport->state(0), platform::RecordingTransport::State::cancelled);
+    server.answer(0, R"({"servertime": 1700000000})");  // reaches nobody
 }
 
 TEST_F(TimeManagerTest, RequestsRunSideBySideAndTheLastHandledWins) {
     manager.getAndSetOffset();
     manager.getAndSetOffset();
     ASSERT_EQ(server.count(), 2u);
-    server.driver.clock().set(2000);
-    server.answer(1, R"({"servertime": 1990})");
-    server.answer(0, R"({"servertime": 1995})");
+    server.driver.clock().set(1'700'002'000);
+    server.answer(1, R"({"servertime": 1700001990})");
+    server.answer(0, R"({"servertime": 1700001995})");
     EXPECT_EQ(manager.globalOffset(), 5);
 }
 

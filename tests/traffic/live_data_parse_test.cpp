@@ -207,6 +207,30 @@ TEST_F(LiveDataParseTest, LookupsDuringAParseSeeAllOfItsWork) {
     driver.runUntilIdle();
 }
 
+// Readers off the main thread (the map screen's filters) meet new records before their set-up
+// has run there: each already stands at its report position.
+TEST_F(LiveDataParseTest, NewRecordsStandAtTheirReportPositionBeforeTheMainThreadSetsThemUp) {
+    manager.setMainDictionary(planes({{"4ca7b5", kxtest::row({.lat = 48.5, .lon = 2.25})}}));
+    manager.parseLiveData(false, true);
+    const auto plane = manager.getPlaneObject("4ca7b5");  // the main queue has not run
+    ASSERT_TRUE(plane);
+    EXPECT_EQ(plane->threadedCoordinate(), (platform::Coordinate{48.5, 2.25}));
+    EXPECT_EQ(plane->mapPoint(), platform::mapPointForCoordinate({48.5, 2.25}));
+    driver.runUntilIdle();
+}
+
+// Destroyed while a parse's work is still queued, a manager waits for the end of that parse.
+TEST_F(LiveDataParseTest, ADestroyedManagerFirstFinishesItsParses) {
+    for (int round = 0; round < 50; ++round) {
+        {
+            ksLiveDataManager fresh;
+            fresh.setMainDictionary(planes({{"4ca7b5", kxtest::row()}}));
+            fresh.parseLiveData(false, true);
+        }
+        ASSERT_EQ(posted.take(), kUpdateNotifications) << round;
+    }
+}
+
 TEST_F(LiveDataParseTest, NewRecordsAreInTheTableWhenTheUpdateIsPosted) {
     size_t seen = 0;
     NotificationCenter::defaultCenter().addObserver(
@@ -266,6 +290,15 @@ TEST_F(LiveDataParseTest, FlightLookupsWithoutAMatch) {
     EXPECT_FALSE(manager.flightNoExists("BA"));
 }
 
+// A launch URL with an empty flight number names no flight, even when some aircraft has none.
+TEST_F(LiveDataParseTest, AnEmptyFlightNumberNamesNoFlight) {
+    manager.processLaunchWithFlightNo("");
+    parse(planes({{"aaaaaa", kxtest::row({.flightNo = ""})}}), false, true);
+    EXPECT_EQ(posted.take().back(), kLaunchNotPresentNotification);
+    EXPECT_FALSE(manager.flightNoExists(""));
+    EXPECT_FALSE(manager.getFlightnoObject());
+}
+
 TEST_F(LiveDataParseTest, OverlappingParsesAnnounceALaunchOnce) {
     manager.processLaunchWithFlightNo("BA123");
     const Json reply = planes({{"aaaaaa", kxtest::row({.flightNo = "BA123"})}});
@@ -304,13 +337,9 @@ TEST_F(LiveDataParseTest, RecordsStayWholeForReadersWhileRepliesAreParsed) {
                 ++torn;
             const auto at = plane->threadedCoordinate();
             if (at.latitude != at.longitude) ++torn;
-            // Each position has equal latitude and longitude, and so has its map point's (a record
-            // not yet set up has none).
-            const platform::MapPoint point = plane->mapPoint();
-            const auto back = platform::coordinateForMapPoint(point);
-            if (point != platform::MapPoint{} && std::fabs(back.latitude - back.longitude) > 1e-9) {
-                ++torn;
-            }
+            // Each position has equal latitude and longitude, and so has its map point's.
+            const auto back = platform::coordinateForMapPoint(plane->mapPoint());
+            if (std::fabs(back.latitude - back.longitude) > 1e-9) ++torn;
             (void)plane->title();
         }
     };

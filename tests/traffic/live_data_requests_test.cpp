@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "settings/ksSettingsManager.h"
 #include "platform/foundation/log.h"
 #include "platform/net/net_error.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/traffic/recording_transport_fixture.h"
 #include "traffic/ksLiveDataManager.h"
 
@@ -59,6 +59,7 @@ TEST_F(LiveDataRequestsTest, QueryValuesFollowTheSettingsAndTheLatestParse) {
     };
     const Case cases[] = {
         {1, 1, "/APPAPI/planeUpdateFAA.php?routetype=IATA&FAA=1&ts=0"},
+        {0, 2, "/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=2&ts=0"},  // sent as it stands
         {0, 0, "/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=0&ts=0"},
         {2, 1, "/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=1&ts=0"},
     };
@@ -73,6 +74,12 @@ TEST_F(LiveDataRequestsTest, QueryValuesFollowTheSettingsAndTheLatestParse) {
     manager.updateLiveDataFromServer();
     EXPECT_EQ(sent(sentCount() - 1),
               "/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=1&ts=1700000123");
+    // Past 2038 the whole seconds no longer fit in 32 bits.
+    driver.clock().set(4'102'444'800.5);
+    answer(sentCount() - 1);
+    manager.updateLiveDataFromServer();
+    EXPECT_EQ(sent(sentCount() - 1),
+              "/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=1&ts=4102444800");
 }
 
 TEST_F(LiveDataRequestsTest, BoundedQueryWritesEachBoundInItsShortestForm) {
@@ -143,6 +150,7 @@ TEST_F(LiveDataRequestsTest, FastStartOnlyBeforeTheFirstLoad) {
         {std::nullopt, "No array"},
         {ksLiveDataManager::Bounds{52.5, 50.5, 1.0}, "Out of bounds"},
         {ksLiveDataManager::Bounds{}, "Out of bounds"},
+        {ksLiveDataManager::Bounds{52.5, 50.5, INFINITY, -3.0}, "Out of bounds"},
         {ksLiveDataManager::Bounds{52.5, 50.5, 1.0, -3.0}, nullptr},
     };
     for (const auto& c : cases) {
@@ -168,6 +176,30 @@ TEST_F(LiveDataRequestsTest, FastStartOnlyBeforeTheFirstLoad) {
     manager.updateLiveDataFromServerWithBounds(ksLiveDataManager::Bounds{1, 2, 3, 4});
     EXPECT_EQ(sentCount(), before);
     EXPECT_FALSE(manager.mainBoundsArray());
+}
+
+// The fast start's reply stands in for the global one: it is parsed as a full reply, removing
+// what it does not list, though it does not count as global.
+TEST_F(LiveDataRequestsTest, FastStartReplyIsParsedAsAFullOne) {
+    platform::LogCapture log;
+    manager.updateLiveDataFromServerWithBounds(ksLiveDataManager::Bounds{52.5, 50.5, 1.0, -3.0});
+    answer(0);
+    EXPECT_TRUE(log.contains("Live data: 1 aircraft in a full reply, 1 in the table"));
+    EXPECT_TRUE(manager.firstLoadComplete());
+    EXPECT_FALSE(manager.hasGotGlobalData());
+}
+
+// Bounds that cannot be sent end the fast start as a short array does, so the next tick asks for
+// every aircraft instead of trying the same bounds for ever.
+TEST_F(LiveDataRequestsTest, FastStartWithBoundsThatAreNotNumbersLetsTheGlobalQueryTakeOver) {
+    platform::LogCapture log;
+    manager.updateLiveDataFromServerWithBounds(ksLiveDataManager::Bounds{52.5, NAN, 1.0, -3.0});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Out of bounds"});
+    EXPECT_TRUE(manager.firstLoadComplete());
+    EXPECT_EQ(sentCount(), 0u);
+    manager.updateLiveDataFromServerWithTimer();
+    ASSERT_EQ(sentCount(), 1u);
+    EXPECT_EQ(sent(0), kFirstGlobal);
 }
 
 TEST_F(LiveDataRequestsTest, PollTickBeforeTheFirstLoadRunsTheFastStart) {
@@ -229,6 +261,28 @@ TEST_F(LiveDataRequestsTest, WithoutAutoRefreshPollTicksSendNothingAndStopTheRef
     EXPECT_EQ(sentCount(), atFirstPoll);
     manager.updateLiveDataFromServer();
     EXPECT_EQ(sent(sentCount() - 1).find("&ts="), sent(0).find("&ts="));
+}
+
+// Auto Refresh is off only at 0: any other value keeps the poll ticks asking.
+TEST_F(LiveDataRequestsTest, PollTicksAskForEveryAircraftWithAutoRefreshAtAnyValueButZero) {
+    settings.setAutoRefresh(2);
+    manager.startTimer();
+    answer(0);
+    driver.advance(120);
+    ASSERT_EQ(sentCount(), 2u);  // no bounds stored: the refreshes send nothing
+    EXPECT_NE(sent(1).find("&ts="), std::string::npos);
+    EXPECT_TRUE(manager.deltaTimer()->isValid());
+}
+
+TEST_F(LiveDataRequestsTest, StopTimerStopsBothTimers) {
+    manager.startTimer();
+    answer(0);
+    manager.setMainBoundsArray(ksLiveDataManager::Bounds{52.5, 50.5, 1.0, -3.0});
+    manager.stopTimer();
+    EXPECT_FALSE(manager.pollTimer()->isValid());
+    EXPECT_FALSE(manager.deltaTimer()->isValid());
+    driver.advance(600);
+    EXPECT_EQ(sentCount(), 1u);
 }
 
 TEST_F(LiveDataRequestsTest, RequestQueuedBeforeStopTimerStillCompletes) {
