@@ -169,37 +169,43 @@ GshhgBinnedFile::Result<std::vector<std::vector<BinPoint>>> GshhgBinnedFile::seg
     return pieces;
 }
 
-GshhgBinnedFile::Result<ShoreBinData> GshhgBinnedFile::shoreBin(int bin) const {
-    if (kind_ != Kind::shore) return path().string() + ": not a shoreline file";
+GshhgBinnedFile::Result<GshhgBinnedFile::BinPieces> GshhgBinnedFile::piecesOf(int bin,
+                                                                              Kind kind) const {
+    if (kind_ != kind) {
+        return path().string() +
+               (kind_ == Kind::shore ? ": not a border or river file" : ": not a shoreline file");
+    }
     const auto range = segmentsOf(bin);
     if (const auto* problem = problemIn(range)) return *problem;
     const auto [first, count] = std::get<std::pair<size_t, size_t>>(range);
     auto points = segmentPoints(first, count);
     if (auto* problem = std::get_if<std::string>(&points)) return std::move(*problem);
+    return BinPieces{first, std::move(std::get<std::vector<std::vector<BinPoint>>>(points))};
+}
 
+GshhgBinnedFile::Result<ShoreBinData> GshhgBinnedFile::shoreBin(int bin) const {
+    auto read = piecesOf(bin, Kind::shore);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    auto& [first, pieces] = std::get<BinPieces>(read);
     ShoreBinData data;
     const int32_t corners = nodeLevels_[static_cast<size_t>(bin)];
     for (int corner = 0; corner < 4; ++corner)
         data.cornerLevels[static_cast<size_t>(corner)] = (corners >> (9 - 3 * corner)) & 7;
-    auto& pieces = std::get<std::vector<std::vector<BinPoint>>>(points);
-    for (size_t s = first; s < first + count; ++s) {
-        data.segments.push_back({level_[s], sideFrom(sides_[s] / 8), sideFrom(sides_[s] % 8),
-                                 std::move(pieces[s - first])});
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const size_t s = first + i;
+        data.segments.push_back(
+            {level_[s], sideFrom(sides_[s] / 8), sideFrom(sides_[s] % 8), std::move(pieces[i])});
     }
     return data;
 }
 
 GshhgBinnedFile::Result<std::vector<LineSegment>> GshhgBinnedFile::lineBin(int bin) const {
-    if (kind_ != Kind::line) return path().string() + ": not a border or river file";
-    const auto range = segmentsOf(bin);
-    if (const auto* problem = problemIn(range)) return *problem;
-    const auto [first, count] = std::get<std::pair<size_t, size_t>>(range);
-    auto points = segmentPoints(first, count);
-    if (auto* problem = std::get_if<std::string>(&points)) return std::move(*problem);
-    auto& pieces = std::get<std::vector<std::vector<BinPoint>>>(points);
+    auto read = piecesOf(bin, Kind::line);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    auto& [first, pieces] = std::get<BinPieces>(read);
     std::vector<LineSegment> segments;
-    for (size_t s = first; s < first + count; ++s)
-        segments.push_back({level_[s], std::move(pieces[s - first])});
+    for (size_t i = 0; i < pieces.size(); ++i)
+        segments.push_back({level_[first + i], std::move(pieces[i])});
     return segments;
 }
 

@@ -86,6 +86,12 @@ private:
     Result<std::pair<size_t, size_t>> segmentsOf(int bin) const;
     // The points of `count` segments from `first` on, read in one range.
     Result<std::vector<std::vector<BinPoint>>> segmentPoints(size_t first, size_t count) const;
+    // A bin's first segment and the points of each of its segments, from a file of `kind`.
+    struct BinPieces {
+        size_t firstSegment;
+        std::vector<std::vector<BinPoint>> points;
+    };
+    Result<BinPieces> piecesOf(int bin, Kind kind) const;
 
     std::unique_ptr<NetcdfReader> file_;
     Kind kind_;
