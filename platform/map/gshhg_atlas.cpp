@@ -119,8 +119,9 @@ struct GshhgAtlas::Data {
 
     std::shared_ptr<const GshhgBin> bin(Layer layer, int resolution, const GshhgBinnedFile& from,
                                         int index) {
-        const uint64_t key =
-            (uint64_t(layer) << 40) | (uint64_t(resolution) << 32) | static_cast<uint32_t>(index);
+        const uint64_t key = (static_cast<uint64_t>(layer) << 40) |
+                             (static_cast<uint64_t>(resolution) << 32) |
+                             static_cast<uint32_t>(index);
         {
             const std::lock_guard hold(cacheLock);
             if (const auto found = cache.find(key); found != cache.end()) {
@@ -191,9 +192,9 @@ struct GshhgAtlas::Data {
         const double south =
             coordinateForMapPoint({0, std::min(rect.maxY(), kMapWorldSize)}).latitude;
         const int firstRow =
-            std::clamp(int(std::floor((90.0 - north) / degrees)), 0, from.rows() - 1);
-        const int lastRow =
-            std::clamp(int(std::ceil((90.0 - south) / degrees)) - 1, firstRow, from.rows() - 1);
+            std::clamp(static_cast<int>(std::floor((90.0 - north) / degrees)), 0, from.rows() - 1);
+        const int lastRow = std::clamp(static_cast<int>(std::ceil((90.0 - south) / degrees)) - 1,
+                                       firstRow, from.rows() - 1);
         // Columns walked west to east from the 180th meridian of the rect's westernmost world,
         // at most three worlds' worth.
         const double west = longitudeOf(rect.minX());
@@ -208,7 +209,8 @@ struct GshhgAtlas::Data {
             const double longitude = -180.0 + step * degrees;
             // The same bin in the data's own numbering, from 0 E eastward.
             const double eastOfGreenwich = longitude - 360.0 * std::floor(longitude / 360.0);
-            const int column = int(std::lround(eastOfGreenwich / degrees)) % from.columns();
+            const int column =
+                static_cast<int>(std::lround(eastOfGreenwich / degrees)) % from.columns();
             const double ownLongitude =
                 eastOfGreenwich >= 180.0 ? eastOfGreenwich - 360.0 : eastOfGreenwich;
             const double xOffset = (longitude - ownLongitude) / 360.0 * kMapWorldSize;
@@ -229,7 +231,7 @@ GshhgAtlas::GshhgAtlas(std::filesystem::path folder, size_t cacheBytes)
     data_->cacheBytes = cacheBytes;
     for (int layer = 0; layer < kLayers; ++layer) {
         for (int r = 0; r < kResolutions; ++r) {
-            auto& slot = data_->slot(Layer(layer), r);
+            auto& slot = data_->slot(static_cast<Layer>(layer), r);
             slot.path =
                 folder / (std::string(kFilePrefixes[layer]) + kResolutionLetters[r] + ".nc");
             std::error_code ignored;
@@ -245,13 +247,13 @@ GshhgResolution GshhgAtlas::resolutionFor(double mapPointsPerPixel, double latit
                                   std::cos(latitude * std::numbers::pi / 180.0);
     if (!(metresPerPixel > 0.0)) return GshhgResolution::crude;
     for (int r = 0; r < kResolutions; ++r) {
-        if (kToleranceMetres[r] <= 2.0 * metresPerPixel) return GshhgResolution(r);
+        if (kToleranceMetres[r] <= 2.0 * metresPerPixel) return static_cast<GshhgResolution>(r);
     }
     return GshhgResolution::full;
 }
 
 bool GshhgAtlas::hasShorelines() const {
-    for (auto& slot : data_->files[size_t(Layer::shore)]) {
+    for (auto& slot : data_->files[static_cast<size_t>(Layer::shore)]) {
         if (slot.installed) return true;
     }
     return false;
@@ -266,15 +268,15 @@ GshhgView GshhgAtlas::viewOf(const MapRect& rect, double mapPointsPerPixel) cons
     }
     const double latitude =
         coordinateForMapPoint({0, std::clamp(rect.midY(), 0.0, kMapWorldSize)}).latitude;
-    const int wanted = int(resolutionFor(mapPointsPerPixel, latitude));
-    view.resolution = GshhgResolution(wanted);
+    const int wanted = static_cast<int>(resolutionFor(mapPointsPerPixel, latitude));
+    view.resolution = static_cast<GshhgResolution>(wanted);
     for (const Layer layer : {Layer::shore, Layer::border, Layer::river}) {
         const auto [file, resolution] = data_->nearestFile(layer, wanted);
         if (!file) continue;
         auto pieces = data_->piecesIn(layer, *file, resolution, rect);
         switch (layer) {
             case Layer::shore:
-                view.resolution = GshhgResolution(resolution);
+                view.resolution = static_cast<GshhgResolution>(resolution);
                 view.shores = std::move(pieces);
                 break;
             case Layer::border:

@@ -1,5 +1,6 @@
 #include "platform/map/netcdf_reader.h"
 
+#include <H5Epublic.h>
 #include <netcdf.h>
 
 #include <mutex>
@@ -8,16 +9,33 @@
 namespace platform {
 namespace {
 
-std::mutex& netcdfLock() {
-    static std::mutex lock;
-    return lock;
+std::mutex& netcdfMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
+
+// Held for every call into libnetcdf. HDF5, under it, prints its own errors to stderr, per
+// thread, unless each thread asks it not to, and libnetcdf asks only on the thread it starts on;
+// so each thread asks here. The failures that matter come back as libnetcdf's status codes.
+class NetcdfLock {
+public:
+    NetcdfLock() : hold_(netcdfMutex()) {
+        thread_local bool quiet = false;
+        if (!quiet) {
+            H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+            quiet = true;
+        }
+    }
+
+private:
+    std::lock_guard<std::mutex> hold_;
+};
 
 }  // namespace
 
 NetcdfReader::Result<std::unique_ptr<NetcdfReader>> NetcdfReader::open(
     const std::filesystem::path& path) {
-    const std::lock_guard hold(netcdfLock());
+    const NetcdfLock hold;
     int id = 0;
     if (const int status = nc_open(path.c_str(), NC_NOWRITE, &id); status != NC_NOERR) {
         return path.string() + ": " + nc_strerror(status);
@@ -28,7 +46,7 @@ NetcdfReader::Result<std::unique_ptr<NetcdfReader>> NetcdfReader::open(
 NetcdfReader::NetcdfReader(std::filesystem::path path, int id) : path_(std::move(path)), id_(id) {}
 
 NetcdfReader::~NetcdfReader() {
-    const std::lock_guard hold(netcdfLock());
+    const NetcdfLock hold;
     nc_close(id_);
 }
 
@@ -51,7 +69,7 @@ NetcdfReader::Result<int> NetcdfReader::variableId(const char* variable) const {
 }
 
 NetcdfReader::Result<size_t> NetcdfReader::length(const char* variable) const {
-    const std::lock_guard hold(netcdfLock());
+    const NetcdfLock hold;
     const auto found = variableId(variable);
     if (const auto* problem = std::get_if<std::string>(&found)) return *problem;
     int dimension = 0;
@@ -79,7 +97,7 @@ NetcdfReader::Result<std::vector<int32_t>> NetcdfReader::values(const char* vari
     }
     std::vector<int32_t> read(count);
     if (count == 0) return read;
-    const std::lock_guard hold(netcdfLock());
+    const NetcdfLock hold;
     const auto found = variableId(variable);
     if (const auto* problem = std::get_if<std::string>(&found)) return *problem;
     if (const int status = nc_get_vara_int(id_, std::get<int>(found), &start, &count, read.data());

@@ -25,7 +25,7 @@ Size usableArea(Size unknown) {
     if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) {
         return unknown;
     }
-    return {double(area.w), double(area.h)};
+    return {static_cast<double>(area.w), static_cast<double>(area.h)};
 }
 
 // Once the window manager has framed the window, shrinks it when its frame would reach past the
@@ -38,7 +38,8 @@ void fitFrameToUsableArea(SDL_Window* window, Size screenPixels) {
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
     const Size usable = usableArea(screenPixels);
     const Size fitted =
-        firstWindowSize(screenPixels, usable, {double(left + right), double(top + bottom)});
+        firstWindowSize(screenPixels, usable,
+                        {static_cast<double>(left + right), static_cast<double>(top + bottom)});
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
@@ -127,7 +128,8 @@ Point SdlScreen::pointFor(int x, int y) const {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(native_->window, &width, &height);
-    const Rect shown = fittedRect(Screen::kSize, {double(width), double(height)});
+    const Rect shown =
+        fittedRect(Screen::kSize, {static_cast<double>(width), static_cast<double>(height)});
     if (shown.isEmpty()) return {};
     return {(x - shown.minX()) * Screen::kSize.width / shown.width(),
             (y - shown.minY()) * Screen::kSize.height / shown.height()};
@@ -199,7 +201,8 @@ void SdlScreen::present() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(native_->renderer, &width, &height);
-    const Rect shown = fittedRect(native_->screenPixels, {double(width), double(height)});
+    const Rect shown = fittedRect(native_->screenPixels,
+                                  {static_cast<double>(width), static_cast<double>(height)});
     const SDL_Rect target{pixels(shown.minX()), pixels(shown.minY()), pixels(shown.width()),
                           pixels(shown.height())};
     SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);

@@ -241,6 +241,8 @@ TEST_F(GshhgAtlasTest, LogsAFileThatCannotBeReadOnce) {
 TEST_F(GshhgAtlasTest, ThreadsAskingAtOnceShareOneCache) {
     const GshhgAtlas atlas(folder.path(), 8192);
     const Coordinate centres[] = {{40, 10}, {-20, 100}, {60, -120}, {0, 179}};
+    // The libraries under the reader print nothing of their own from the threads either.
+    testing::internal::CaptureStderr();
     std::vector<std::thread> threads;
     std::vector<size_t> pieces(8, 0);
     for (size_t t = 0; t < pieces.size(); ++t) {
@@ -253,6 +255,7 @@ TEST_F(GshhgAtlasTest, ThreadsAskingAtOnceShareOneCache) {
     }
     for (auto& thread : threads)
         thread.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (size_t t = 0; t < pieces.size(); ++t) {
         const auto alone = atlas.viewOf(squareAround(centres[t % 4], 40), pixelOf(360));
         EXPECT_EQ(pieces[t], alone.shores.size() + alone.borders.size() + alone.rivers.size());

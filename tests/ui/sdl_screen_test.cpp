@@ -97,7 +97,7 @@ protected:
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(desktopWindow, &width, &height);
-        return {double(width), double(height)};
+        return {static_cast<double>(width), static_cast<double>(height)};
     }
 
     // What the window shows, one row of pixels.
@@ -121,7 +121,8 @@ protected:
 TEST_F(ScaledSdlScreenTest, OpensResizableAndFittingTheDisplaysUsableArea) {
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
-    EXPECT_EQ(windowSize(), firstWindowSize({640, 960}, {double(usable.w), double(usable.h)}));
+    EXPECT_EQ(windowSize(), firstWindowSize({640, 960}, {static_cast<double>(usable.w),
+                                                         static_cast<double>(usable.h)}));
     EXPECT_NE(SDL_GetWindowFlags(desktopWindow) & SDL_WINDOW_RESIZABLE, 0u);
     SDL_Rect display{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
