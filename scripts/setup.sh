@@ -20,6 +20,9 @@ packages=(
     libsqlite3-dev libprotobuf-c-dev protobuf-c-compiler
     # the base map: coarse land polygons and a world picture (data only), the shapefile reader
     python-cartopy-data libshp-dev
+    # the base map's shorelines, borders and rivers (GSHHG in GMT's binned netCDF files: crude,
+    # low and intermediate, then high resolution), the netCDF reader and the HDF5 library under it
+    gmt-gshhg-low gmt-gshhg-high libnetcdf-dev libhdf5-dev
     # drawing (Cairo), text (Pango) in the one pinned font, the desktop window (SDL2), and a
     # virtual display for the window's test
     libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev xvfb xauth

@@ -9,13 +9,52 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/timer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window_fit.h"
 
 namespace platform {
+namespace {
+
+int pixels(double length) {
+    return static_cast<int>(std::lround(length));
+}
+
+// The part of the first display that windows may take (without its panels), in pixels; the
+// whole display when SDL cannot tell, and `unknown` when it cannot tell that either.
+Size usableArea(Size unknown) {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) {
+        return unknown;
+    }
+    return {static_cast<double>(area.w), static_cast<double>(area.h)};
+}
+
+// Once the window manager has framed the window, shrinks it when its frame would reach past the
+// usable area. Without a window manager (or one that does not say) there is no frame.
+void fitFrameToUsableArea(SDL_Window* window, Size screenPixels) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+    const Size usable = usableArea(screenPixels);
+    const Size fitted =
+        firstWindowSize(screenPixels, usable,
+                        {static_cast<double>(left + right), static_cast<double>(top + bottom)});
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (fitted.width < width || fitted.height < height) {
+        SDL_SetWindowSize(window, pixels(fitted.width), pixels(fitted.height));
+    }
+}
+
+}  // namespace
 
 struct SdlScreen::Native {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    Size screenPixels;  // the frames' size: the screen at the window's scale
 
     ~Native() {
         if (texture) SDL_DestroyTexture(texture);
@@ -41,15 +80,25 @@ std::unique_ptr<SdlScreen> SdlScreen::open(std::shared_ptr<Window> window,
         log("Desktop window: no display to open it on");
         return nullptr;
     }
-    const int width = static_cast<int>(std::lround(Screen::kSize.width * window->scale()));
-    const int height = static_cast<int>(std::lround(Screen::kSize.height * window->scale()));
+    native->screenPixels = {std::round(Screen::kSize.width * window->scale()),
+                            std::round(Screen::kSize.height * window->scale())};
+    const Size first = firstWindowSize(native->screenPixels, usableArea(native->screenPixels));
     native->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, SDL_WINDOW_SHOWN);
-    if (native->window) native->renderer = SDL_CreateRenderer(native->window, -1, 0);
+                                      pixels(first.width), pixels(first.height),
+                                      SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (native->window) {
+        fitFrameToUsableArea(native->window, native->screenPixels);
+        SDL_SetWindowMinimumSize(native->window, pixels(Screen::kSize.width / 2),
+                                 pixels(Screen::kSize.height / 2));
+        native->renderer = SDL_CreateRenderer(native->window, -1, 0);
+    }
     if (native->renderer) {
+        // Frames shown at another size than their own are smoothed, not picked pixel by pixel.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // The frames' pixels are Cairo's: native-endian ARGB, which SDL calls ARGB8888.
-        native->texture = SDL_CreateTexture(native->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+        native->texture = SDL_CreateTexture(
+            native->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+            pixels(native->screenPixels.width), pixels(native->screenPixels.height));
     }
     if (!native->texture) {
         log(std::string("Desktop window: cannot open it: ") + SDL_GetError());
@@ -71,8 +120,19 @@ SdlScreen::~SdlScreen() {
     holdOffScreenSaver(false);
 }
 
+uint32_t SdlScreen::desktopWindowId() const {
+    return SDL_GetWindowID(native_->window);
+}
+
 Point SdlScreen::pointFor(int x, int y) const {
-    return {x / window_->scale(), y / window_->scale()};
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(native_->window, &width, &height);
+    const Rect shown =
+        fittedRect(Screen::kSize, {static_cast<double>(width), static_cast<double>(height)});
+    if (shown.isEmpty()) return {};
+    return {(x - shown.minX()) * Screen::kSize.width / shown.width(),
+            (y - shown.minY()) * Screen::kSize.height / shown.height()};
 }
 
 void SdlScreen::pump() {
@@ -87,7 +147,8 @@ void SdlScreen::pump() {
                     report(DesktopWindowEvent::minimized);
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
                     report(DesktopWindowEvent::restored);
-                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     window_->setNeedsFrame();
                 }
                 break;
@@ -137,8 +198,16 @@ void SdlScreen::holdOffScreenSaver(bool holdOff) {
 void SdlScreen::present() {
     const Image frame = window_->renderFrame();
     SDL_UpdateTexture(native_->texture, nullptr, frame.pixels().data(), frame.pixelWidth() * 4);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(native_->renderer, &width, &height);
+    const Rect shown = fittedRect(native_->screenPixels,
+                                  {static_cast<double>(width), static_cast<double>(height)});
+    const SDL_Rect target{pixels(shown.minX()), pixels(shown.minY()), pixels(shown.width()),
+                          pixels(shown.height())};
+    SDL_SetRenderDrawColor(native_->renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(native_->renderer);
-    SDL_RenderCopy(native_->renderer, native_->texture, nullptr, nullptr);
+    SDL_RenderCopy(native_->renderer, native_->texture, nullptr, &target);
     SDL_RenderPresent(native_->renderer);
     ++framesPresented_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +14,13 @@ class Timer;
 // What the desktop window reports about itself; the application's lifecycle maps these.
 enum class DesktopWindowEvent { closeRequested, minimized, restored };
 
-// Shows a window in a desktop window (SDL2) of 320 x 480 points times the window's scale, and
-// makes the mouse the finger: a click taps, a drag pans, a held button long-presses, and each
-// wheel step is a pinch at the pointer (1.25 times spread per step up, pinched per step down).
-// Its events are pumped and its frames shown from a repeating 60 Hz timer on the main run loop,
-// never from another thread. Main thread only.
+// Shows a window in a desktop window (SDL2) and makes the mouse the finger. The desktop window
+// first opens at 320 x 480 points times the window's scale, or smaller where the display's usable
+// area is smaller; it can be resized, and the screen is scaled to fill it with its shape kept
+// (black bars beside or above it). The mouse is the finger: a click taps, a drag pans, a held
+// button long-presses, and each wheel step is a pinch at the pointer (1.25 times spread per step
+// up, pinched per step down). Its events are pumped and its frames shown from a repeating 60 Hz
+// timer on the main run loop, never from another thread. Main thread only.
 class SdlScreen final : public WindowHost {
 public:
     static constexpr double kFrameInterval = 1.0 / 60.0;
@@ -34,6 +37,8 @@ public:
         eventHandler_ = std::move(handler);
     }
     int framesPresented() const { return framesPresented_; }
+    // The desktop window's SDL id, for a test that looks at what it shows.
+    uint32_t desktopWindowId() const;
 
 private:
     struct Native;
@@ -45,7 +50,7 @@ private:
     void report(DesktopWindowEvent event);
     void holdOffScreenSaver(bool holdOff);
     void present();
-    // The window point under a mouse position in the desktop window's pixels.
+    // The window point under a mouse position in the desktop window's coordinates.
     Point pointFor(int x, int y) const;
 
     std::shared_ptr<Window> window_;

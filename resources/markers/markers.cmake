@@ -26,3 +26,27 @@ foreach(svg ${kx_marker_sources})
         list(APPEND kx_pngs ${png} ${png2x})
     endforeach()
 endforeach()
+
+# The contact sheet of every marker in every colour, for looking the artwork over.
+set(KX_MARKER_SHEET ${CMAKE_BINARY_DIR}/marker-sheet.png CACHE INTERNAL "The markers' contact sheet")
+set(kx_marker_stems)
+set(kx_marker_sheet_inputs)
+foreach(svg ${kx_marker_sources})
+    get_filename_component(stem ${svg} NAME_WE)
+    list(APPEND kx_marker_stems ${stem})
+    foreach(letter ${kx_marker_letters})
+        list(APPEND kx_marker_sheet_inputs ${KX_RESOURCES_DIR}/${stem}_${letter}@2x.png)
+    endforeach()
+endforeach()
+set(kx_marker_sheet_svg ${CMAKE_BINARY_DIR}/marker-sheet.svg)
+file(RELATIVE_PATH kx_marker_sheet_images ${CMAKE_BINARY_DIR} ${KX_RESOURCES_DIR})
+add_custom_command(
+    OUTPUT ${KX_MARKER_SHEET}
+    BYPRODUCTS ${kx_marker_sheet_svg}
+    COMMAND ${CMAKE_COMMAND} "-DSTEMS=${kx_marker_stems}"
+            -DIMAGES=${kx_marker_sheet_images}
+            -DOUTPUT=${kx_marker_sheet_svg} -P ${CMAKE_CURRENT_LIST_DIR}/contact_sheet.cmake
+    COMMAND ${RSVG_CONVERT} --zoom=2 --output=${KX_MARKER_SHEET} ${kx_marker_sheet_svg}
+    DEPENDS ${kx_marker_sheet_inputs} ${CMAKE_CURRENT_LIST_DIR}/contact_sheet.cmake
+    VERBATIM)
+list(APPEND kx_pngs ${KX_MARKER_SHEET})

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "settings/ksSettingsManager.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/ksPlaneMarkerManager.h"
 #include "map/mapViewController.h"
 #include "platform/graphics/image_canvas.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/window.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/mapdisplay/marker_fixture.h"
 #include "tests/support/loop_driver.h"
@@ -219,14 +219,15 @@ TEST_F(MarkerViewTest, DrawsTheLabelBelowTheMarker) {
     }
     EXPECT_GT(textPixels, 10) << "white text in the box";
 
-    // The marker stands centred at the top, as the image maker drew it.
+    // The marker stands centred at the top, as the image maker drew it: drawn over nothing, every
+    // painted pixel of it comes out unchanged.
     const auto marker = ksPlaneMarkerManager::sharedInstance().rotatedImageNamed("B737", 90, "R");
     ASSERT_TRUE(marker);
     const int left = static_cast<int>(std::trunc(25.0 - marker->size().width / 2.0));
     int compared = 0;
     for (int y = 0; y < 19 && y < marker->pixelHeight(); ++y) {
         for (int x = 0; x < marker->pixelWidth(); ++x) {
-            if (alphaOf(marker->pixel(x, y)) != 0xffu) continue;
+            if (alphaOf(marker->pixel(x, y)) == 0u) continue;
             EXPECT_EQ(drawn.pixel(left + x, y), marker->pixel(x, y)) << x << "," << y;
             ++compared;
         }
