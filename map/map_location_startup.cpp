@@ -4,6 +4,7 @@
 #include "map/mapViewController.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/localized.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/alert_view.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
@@ -82,6 +83,8 @@ void mapViewController::locationManagerDidUpdateToLocation(
         adBanner_->loadRequest(adRequest_);
     }
     if (!mapView_) return;
+    platform::log("Map: centred on the device's position " + std::to_string(at.latitude) + ", " +
+                  std::to_string(at.longitude) + "; the visible area is asked for in 5 s");
     mapView_->setCenterCoordinate(at, false);
     manager.stopUpdatingLocation();
     mapView_->setRegion({at, {kFixSpan, kFixSpan}}, false);

@@ -226,7 +226,9 @@ TEST_F(FirstStartTest, AStoreThatCannotOpenSeedsNothingButTheSettingsAndVersionA
 
 TEST_F(FirstStartTest, EveryLaunchLeavesOneReminderDue60DaysLater) {
     for (const double later : {0.0, 3600.0, 86'400.0 * 59}) {
-        driver.advance(later);
+        // The program was not running meanwhile: the clock moves on with no timer to fire.
+        delegate.reset();
+        driver.clock().advance(later);
         launch("1.0");
         ASSERT_EQ(reminders->scheduled().size(), 1u);
         const platform::LocalNotification& reminder = reminders->scheduled()[0];
