@@ -6,6 +6,7 @@
 #include "platform/location/fixed_location_provider.h"
 #include "platform/location/geoclue_provider.h"
 #include "platform/location/location_manager.h"
+#include "platform/services/user_timer_scheduler.h"
 
 namespace {
 
@@ -20,10 +21,23 @@ std::optional<platform::Coordinate> configuredLocation() {
     return coordinate;
 }
 
+// What starts this program again, as it runs now.
+std::vector<std::string> openCommand(const std::optional<std::filesystem::path>& home) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::vector<std::string> command{error ? std::string(platform::Bundle::main().executableName)
+                                           : self.string()};
+    if (home) {
+        command.push_back("--home");
+        command.push_back(home->string());
+    }
+    return command;
+}
+
 }  // namespace
 
-void installDesktopServices(const std::optional<platform::Coordinate>& location) {
-    const auto fixed = location ? location : configuredLocation();
+void installDesktopServices(const DesktopServiceOptions& options) {
+    const auto fixed = options.location ? options.location : configuredLocation();
     if (fixed) {
         platform::LocationManager::setProvider(
             std::make_shared<platform::FixedLocationProvider>(*fixed));
@@ -32,4 +46,10 @@ void installDesktopServices(const std::optional<platform::Coordinate>& location)
         platform::LocationManager::setProvider(platform::GeoClueProvider::onSystemBus(
             std::string(platform::Bundle::main().executableName)));
     }
+    const std::string name(platform::Bundle::main().executableName);
+    platform::setLocalNotificationScheduler(
+        platform::UserTimerScheduler::onSessionBus({name + "-reminder",
+                                                    {options.reminderCommand},
+                                                    openCommand(options.home),
+                                                    options.resourcesFolder}));
 }

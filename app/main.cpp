@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
     registerMapScreenLayout();
     return platform::applicationMain(options.application, [&options] {
-        installDesktopServices(options.location);
+        installDesktopServices(
+            {options.location, options.application.home, KX_RESOURCES_DIR, KX_REMINDER_COMMAND});
         return std::make_unique<AppDelegate>();
     });
 }
