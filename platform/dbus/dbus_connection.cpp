@@ -6,6 +6,9 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "platform/foundation/log.h"
 
 namespace platform {
 namespace {
@@ -27,15 +30,6 @@ const char* orNull(const std::string& text) {
     return text.empty() ? nullptr : text.c_str();
 }
 
-gboolean runInvoked(gpointer data) {
-    (*static_cast<std::function<void()>*>(data))();
-    return G_SOURCE_REMOVE;
-}
-
-void deleteInvoked(gpointer data) {
-    delete static_cast<std::function<void()>*>(data);
-}
-
 void deliverSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                    GVariant* parameters, gpointer handler) {
     (*static_cast<DbusConnection::SignalHandler*>(handler))(parameters);
@@ -55,6 +49,10 @@ struct DbusConnection::Private {
     std::thread::id threadId;
     // Guarded by running on the connection's thread: the handlers of the live subscriptions.
     std::map<unsigned, std::unique_ptr<SignalHandler>> handlers;
+    // Work for the connection's thread. Handed over under a lock of the program's own, so that
+    // the hand-over is plain to see (GLib's own locking is not, to the thread checker).
+    std::mutex tasksMutex;
+    std::vector<std::function<void()>> tasks;
 
     // Runs `work` on the connection's thread and waits for it.
     void runOnThread(const std::function<void()>& work) {
@@ -63,12 +61,27 @@ struct DbusConnection::Private {
             return;
         }
         std::promise<void> done;
-        auto task = new std::function<void()>([&] {
-            work();
-            done.set_value();
-        });
-        g_main_context_invoke_full(context, G_PRIORITY_DEFAULT, runInvoked, task, deleteInvoked);
+        {
+            std::lock_guard lock(tasksMutex);
+            tasks.emplace_back([&] {
+                work();
+                done.set_value();
+            });
+        }
+        g_main_context_invoke(context, runTasks, this);
         done.get_future().wait();
+    }
+
+    static gboolean runTasks(gpointer data) {
+        auto& self = *static_cast<Private*>(data);
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard lock(self.tasksMutex);
+            due.swap(self.tasks);
+        }
+        for (const auto& task : due)
+            task();
+        return G_SOURCE_REMOVE;
     }
 };
 
@@ -114,6 +127,15 @@ DbusConnection::Opened DbusConnection::session() {
 
 DbusConnection::Opened DbusConnection::system() {
     return openBus(G_BUS_TYPE_SYSTEM);
+}
+
+std::shared_ptr<DbusConnection> DbusConnection::orLogged(Opened opened,
+                                                         const std::string& withoutIt) {
+    if (auto* connection = std::get_if<std::shared_ptr<DbusConnection>>(&opened)) {
+        return std::move(*connection);
+    }
+    log(withoutIt + ": " + std::get<Error>(opened).localizedDescription);
+    return nullptr;
 }
 
 DbusConnection::DbusConnection(std::unique_ptr<Private> state) : state_(std::move(state)) {}

@@ -42,6 +42,8 @@ public:
     // (DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS, else the standard places).
     static Opened session();
     static Opened system();
+    // The connection opened, or null with a log line: `withoutIt` followed by the reason.
+    static std::shared_ptr<DbusConnection> orLogged(Opened opened, const std::string& withoutIt);
 
     ~DbusConnection();
     DbusConnection(const DbusConnection&) = delete;

@@ -30,15 +30,10 @@ double doubleIn(GVariant* dictionary, const char* key) {
 }  // namespace
 
 std::shared_ptr<GeoClueProvider> GeoClueProvider::onSystemBus(std::string desktopId) {
-    auto opened = DbusConnection::system();
-    std::shared_ptr<DbusConnection> bus;
-    if (auto* connection = std::get_if<std::shared_ptr<DbusConnection>>(&opened)) {
-        bus = std::move(*connection);
-    } else {
-        log("Location: no system bus, so no location service: " +
-            std::get<Error>(opened).localizedDescription);
-    }
-    return std::make_shared<GeoClueProvider>(std::move(bus), std::move(desktopId));
+    return std::make_shared<GeoClueProvider>(
+        DbusConnection::orLogged(DbusConnection::system(),
+                                 "Location: no system bus, so no location service"),
+        std::move(desktopId));
 }
 
 GeoClueProvider::GeoClueProvider(std::shared_ptr<DbusConnection> bus, std::string desktopId)

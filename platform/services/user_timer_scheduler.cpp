@@ -41,15 +41,10 @@ GVariant* stringArray(const std::vector<std::string>& texts) {
 
 std::shared_ptr<UserTimerScheduler> UserTimerScheduler::onSessionBus(
     UserTimerConfiguration configuration) {
-    auto opened = DbusConnection::session();
-    std::shared_ptr<DbusConnection> bus;
-    if (auto* connection = std::get_if<std::shared_ptr<DbusConnection>>(&opened)) {
-        bus = std::move(*connection);
-    } else {
-        log("Local notification: no session bus, so no timers: " +
-            std::get<Error>(opened).localizedDescription);
-    }
-    return std::make_shared<UserTimerScheduler>(std::move(bus), std::move(configuration));
+    return std::make_shared<UserTimerScheduler>(
+        DbusConnection::orLogged(DbusConnection::session(),
+                                 "Local notification: no session bus, so no timers"),
+        std::move(configuration));
 }
 
 UserTimerScheduler::UserTimerScheduler(std::shared_ptr<DbusConnection> sessionBus,

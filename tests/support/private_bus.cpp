@@ -35,13 +35,18 @@ pid_t spawnOnBus(const std::vector<std::string>& arguments, const std::string& a
     for (char** each = environ; *each; ++each) {
         const std::string entry = *each;
         if (entry.starts_with("DBUS_SESSION_BUS_ADDRESS=") ||
-            entry.starts_with("DBUS_SYSTEM_BUS_ADDRESS=")) {
+            entry.starts_with("DBUS_SYSTEM_BUS_ADDRESS=") || entry.starts_with("TSAN_OPTIONS=")) {
             continue;
         }
         environment.push_back(entry);
     }
     environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
     environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + address);
+#if defined(__SANITIZE_THREAD__)
+    std::string tsan = std::string("suppressions=") + KX_FAKES_DIR + "/../tsan_libraries.supp";
+    if (const char* options = std::getenv("TSAN_OPTIONS")) tsan = std::string(options) + " " + tsan;
+    environment.push_back("TSAN_OPTIONS=" + tsan);
+#endif
     std::vector<char*> argv;
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
