@@ -167,9 +167,11 @@ DbusConnection::Reply DbusConnection::call(Call call) {
 }
 
 bool DbusConnection::hasService(const std::string& name) {
+    // The bus itself answers at once; one that does not counts as offering nothing.
+    constexpr int kBusTimeoutMs = 2'000;
     const auto ask = [&](const char* method, const char* replyType, GVariant* parameters) {
         return call({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                     method, parameters, replyType});
+                     method, parameters, replyType, kBusTimeoutMs});
     };
     const Reply owned = ask("NameHasOwner", "(b)", g_variant_new("(s)", name.c_str()));
     if (const auto* reply = std::get_if<Variant>(&owned)) {

@@ -64,7 +64,8 @@ public:
     // Sends the call and waits for the reply tuple or the error.
     Reply call(Call call);
 
-    // True when the name has an owner on the bus or the bus can start one for it.
+    // True when the name has an owner on the bus or the bus can start one for it; false also
+    // when the bus does not answer within 2 s.
     bool hasService(const std::string& name);
 
     // Calls `handler` on the connection's thread with the parameters of each matching signal.
