@@ -10,8 +10,9 @@ namespace platform {
 // The process's provider and the managers it serves. Main thread only.
 class LocationFixes {
 public:
+    // Never destroyed: at exit the provider may still wait on the desktop's answer.
     static LocationFixes& shared() {
-        static LocationFixes fixes;
+        static LocationFixes& fixes = *new LocationFixes;
         return fixes;
     }
 

@@ -10,6 +10,7 @@
 #include "app/bundle_version.h"
 #include "app/reminder.h"
 #include "map/map_screen_layout.h"
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/folders.h"
 #include "platform/foundation/log.h"
@@ -252,6 +253,21 @@ TEST_F(FirstStartTest, TheFirstRunAsksWithIATACodesFromTheFirstRequestOn) {
         if (url.find("planeUpdateFAA.php") == std::string::npos) continue;
         EXPECT_NE(url.find("routetype=IATA"), std::string::npos) << url;
     }
+}
+
+TEST(BundleVersion, TheBuildsUnlessTheEnvironmentOrATestSaysOtherwise) {
+    const std::string built(platform::Bundle::main().version);
+    overrideBundleVersion(std::nullopt);
+    unsetenv("KESTRIX_BUNDLE_VERSION");
+    EXPECT_EQ(bundleVersion(), built);
+    setenv("KESTRIX_BUNDLE_VERSION", "", 1);
+    EXPECT_EQ(bundleVersion(), built);
+    setenv("KESTRIX_BUNDLE_VERSION", "2.0", 1);
+    EXPECT_EQ(bundleVersion(), "2.0");
+    overrideBundleVersion("3.0");
+    EXPECT_EQ(bundleVersion(), "3.0");
+    overrideBundleVersion(std::nullopt);
+    unsetenv("KESTRIX_BUNDLE_VERSION");
 }
 
 }  // namespace
