@@ -53,7 +53,7 @@ UserTimerScheduler::UserTimerScheduler(std::shared_ptr<DbusConnection> sessionBu
       configuration_(std::move(configuration)),
       queue_(DispatchQueue::serial("platform.services.usertimers")) {}
 
-std::string UserTimerScheduler::calendarSpec(const LocalNotification& notification) {
+std::string UserTimerScheduler::calendarEvent(const LocalNotification& notification) {
     return localTime(notification.fireDate,
                      notification.repeatInterval == LocalNotification::Repeat::everyMonth);
 }
@@ -105,7 +105,7 @@ void UserTimerScheduler::startTimer(const LocalNotification& notification, unsig
                           g_variant_new_string(notification.alertBody.c_str()));
     g_variant_builder_add(
         &timer, "(sv)", "TimersCalendar",
-        g_variant_new_parsed("[('OnCalendar', %s)]", calendarSpec(notification).c_str()));
+        g_variant_new_parsed("[('OnCalendar', %s)]", calendarEvent(notification).c_str()));
     g_variant_builder_add(&timer, "(sv)", "RemainAfterElapse", g_variant_new_boolean(FALSE));
 
     GVariantBuilder service;

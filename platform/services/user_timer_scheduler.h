@@ -39,7 +39,7 @@ public:
 
     // The timer's calendar event in local time: the date and time of `fireDate`, or its day of
     // the month and time for a monthly repeat ("*-*-11 12:00:00").
-    static std::string calendarSpec(const LocalNotification& notification);
+    static std::string calendarEvent(const LocalNotification& notification);
     // The delivery command's arguments for the notification.
     std::vector<std::string> deliveryArguments(const LocalNotification& notification) const;
 

@@ -62,8 +62,8 @@ TEST(UserTimerCalendar, TheFirstDateOrTheSameDayAndTimeOfEachMonth) {
     const double january10 = 1'704'888'000;  // 2024-01-10 12:00:00 UTC
     LocalNotification once = reminderAt(january10 + 5'184'000);
     once.repeatInterval = LocalNotification::Repeat::never;
-    EXPECT_EQ(UserTimerScheduler::calendarSpec(once), "2024-03-10 12:00:00");
-    EXPECT_EQ(UserTimerScheduler::calendarSpec(reminderAt(january10 + 5'184'000)),
+    EXPECT_EQ(UserTimerScheduler::calendarEvent(once), "2024-03-10 12:00:00");
+    EXPECT_EQ(UserTimerScheduler::calendarEvent(reminderAt(january10 + 5'184'000)),
               "*-*-10 12:00:00");
     if (zone.empty()) {
         unsetenv("TZ");
@@ -148,7 +148,7 @@ TEST_F(ReminderDeliveryTest, OneTimerAfterRescheduleAndItsCommandShowsTheNotific
     EXPECT_EQ(serviceName, timerName.substr(0, timerName.size() - 6) + ".service");
     const platform::Json timer = live[timerName];
     EXPECT_EQ(strings(timer["TimersCalendar"][0]),
-              (std::vector<std::string>{"OnCalendar", UserTimerScheduler::calendarSpec(second)}));
+              (std::vector<std::string>{"OnCalendar", UserTimerScheduler::calendarEvent(second)}));
     EXPECT_EQ(timer["RemainAfterElapse"].intValue(), 0);
     const platform::Json exec = live[serviceName]["ExecStart"][0];
     const std::vector<std::string> arguments = strings(exec[1]);
