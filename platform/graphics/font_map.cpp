@@ -74,4 +74,10 @@ void applyPinnedFontOptions(PangoContext* context) {
     cairo_font_options_destroy(options);
 }
 
+GObjectPtr<PangoContext> makePinnedContext() {
+    GObjectPtr<PangoContext> context(pango_font_map_create_context(pinnedFontMap()));
+    applyPinnedFontOptions(context.get());
+    return context;
+}
+
 }  // namespace platform
