@@ -25,6 +25,10 @@ packages=(
     libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev xvfb xauth
     # the program's images are drawn as SVG and rasterised at build time
     librsvg2-bin
+    # the web page screen's HTML and CSS engine
+    liblitehtml-dev
+    # the desktop's opener, which takes web and store pages to the user's browser
+    xdg-utils
 )
 
 missing=()
