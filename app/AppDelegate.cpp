@@ -2,7 +2,6 @@
 
 #include "app/app_configuration.h"
 #include "app/bookmark_store.h"
-#include "settings/ksSettingsManager.h"
 #include "app/rating_alert.h"
 #include "map/mapViewController.h"
 #include "platform/foundation/bundle.h"
@@ -11,7 +10,9 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/network_activity_indicator.h"
 #include "screens/QuillaneUpdates.h"
+#include "screens/ksAdViewController.h"
 #include "screens/ksLocalAdManager.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
 #include "traffic/ksTimeManager.h"
 
@@ -40,7 +41,7 @@ bool AppDelegate::didFinishLaunching() {
     viewController_->setManagedObjectContext(managedObjectContext_);
     window_->makeKeyAndVisible();
     ratingPrompt_->appLaunched();
-    QuillaneUpdates::sharedInstance().appLaunched();
+    QuillaneUpdates::appLaunched();
     versionCheck();
     return true;
 }
@@ -71,8 +72,11 @@ void AppDelegate::didBecomeActive() {
         ksLiveDataManager::sharedInstance().startTimer();
         ksTimeManager::sharedInstance().getAndSetOffset();
     }
-    // No house advertisement is presented while the counter names none.
-    ksLocalAdManager::sharedInstance().getAdNumber();
+    if (const int adNumber = ksLocalAdManager::sharedInstance().getAdNumber(); adNumber != 0) {
+        auto advertisement = std::make_shared<ksAdViewController>();
+        advertisement->setAdNumber(adNumber);
+        if (viewController_) viewController_->presentViewController(std::move(advertisement), true);
+    }
 }
 
 void AppDelegate::willResignActive() {
@@ -86,7 +90,7 @@ void AppDelegate::didEnterBackground() {
 
 void AppDelegate::willEnterForeground() {
     ratingPrompt_->appEnteredForeground();
-    QuillaneUpdates::sharedInstance().appLaunched();
+    QuillaneUpdates::appLaunched();
 }
 
 void AppDelegate::willTerminate() {

@@ -1,6 +1,5 @@
 #include "map/mapViewController.h"
 
-#include "settings/ksSettingsManager.h"
 #include "map/ad_unit.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
@@ -107,7 +107,14 @@ void mapViewController::registerObservers() {
     };
     // The message page, the track and the launch flight are handled by the screen's later
     // pieces; their registrations stand here so that each notification reaches the screen once.
-    onMain(kMessagingNotification, [] {});
+    // Until the message page is shown, its address is logged.
+    center.addObserver(
+        kMessagingNotification, nullptr, Delivery::mainQueue,
+        [](const platform::Notification& notification) {
+            const auto* address = std::any_cast<std::string>(&notification.userInfo);
+            platform::log("Message page announced: " + (address ? *address : std::string()));
+        },
+        this);
     onMain(kSettingsChangeNotification,
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
     onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });
