@@ -72,14 +72,15 @@ void AlertView::show() {
     visible_ = true;
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());
     AlertLog::shared().record(self);
-    if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
     if (auto window = Application::sharedApplication().keyWindow()) {
         setFrame(window->bounds());
         placeButtons();
         placeTextField();
         window->addSubview(self);
-        if (style_ != Style::defaultStyle) field_->becomeFirstResponder();
     }
+    // In the window already, so that what the delegate places can take the keyboard.
+    if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
+    if (style_ != Style::defaultStyle) field_->becomeFirstResponder();
     tellLater(
         [](AlertViewDelegate& delegate, AlertView& alert) { delegate.didPresentAlertView(alert); });
 }
