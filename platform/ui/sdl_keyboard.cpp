@@ -1,44 +1,29 @@
 #include "platform/ui/sdl_keyboard.h"
 
 #include <string>
+#include <utility>
 
 namespace platform {
+namespace {
+
+constexpr std::pair<SDL_Keycode, Key> kEditingKeys[] = {
+    {SDLK_RETURN, Key::returnKey},    {SDLK_KP_ENTER, Key::returnKey},
+    {SDLK_BACKSPACE, Key::backspace}, {SDLK_DELETE, Key::deleteForward},
+    {SDLK_LEFT, Key::left},           {SDLK_RIGHT, Key::right},
+    {SDLK_HOME, Key::home},           {SDLK_END, Key::end},
+    {SDLK_ESCAPE, Key::escape},       {SDLK_TAB, Key::tab},
+};
+
+}  // namespace
 
 std::optional<KeyPress> keyPressFor(const SDL_Keysym& key) {
     KeyPress press;
     press.shift = (key.mod & KMOD_SHIFT) != 0;
     press.command = (key.mod & KMOD_CTRL) != 0;
-    switch (key.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            press.key = Key::returnKey;
-            return press;
-        case SDLK_BACKSPACE:
-            press.key = Key::backspace;
-            return press;
-        case SDLK_DELETE:
-            press.key = Key::deleteForward;
-            return press;
-        case SDLK_LEFT:
-            press.key = Key::left;
-            return press;
-        case SDLK_RIGHT:
-            press.key = Key::right;
-            return press;
-        case SDLK_HOME:
-            press.key = Key::home;
-            return press;
-        case SDLK_END:
-            press.key = Key::end;
-            return press;
-        case SDLK_ESCAPE:
-            press.key = Key::escape;
-            return press;
-        case SDLK_TAB:
-            press.key = Key::tab;
-            return press;
-        default:
-            break;
+    for (const auto& [sym, editing] : kEditingKeys) {
+        if (key.sym != sym) continue;
+        press.key = editing;
+        return press;
     }
     // Plain letters arrive as text; only the editing commands come as keys.
     if (press.command && key.sym >= SDLK_a && key.sym <= SDLK_z) {
