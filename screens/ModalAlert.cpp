@@ -18,14 +18,12 @@ platform::TextField* ModalAlertDelegate::textField() const {
 }
 
 void ModalAlertDelegate::willPresentAlertView(platform::AlertView&) {
-    if (type_ != kTextPrompt) return;
     placeTextField();
     if (auto* field = textField()) field->becomeFirstResponder();
 }
 
 void ModalAlertDelegate::alertViewWillDismiss(platform::AlertView&, int buttonIndex) {
     index_ = static_cast<unsigned>(buttonIndex);
-    if (type_ != kTextPrompt) return;
     if (auto* field = textField()) {
         field->resignFirstResponder();
         inputValue_ = field->text();
@@ -43,13 +41,13 @@ bool ModalAlertDelegate::textFieldShouldReturn(platform::TextField&) {
 
 void ModalAlertDelegate::placeTextField() {
     auto* field = textField();
-    if (type_ != kTextPrompt || !field) return;
+    if (!field) return;
     const platform::Rect box = alertView_->boxFrame();
     field->setCenter({box.midX(), box.maxY() - kFieldRise});
 }
 
 std::optional<std::string> ModalAlert::prompt(std::string_view prompt, std::string_view statement) {
-    auto delegate = std::make_shared<ModalAlertDelegate>(ModalAlertDelegate::kTextPrompt);
+    auto delegate = std::make_shared<ModalAlertDelegate>();
     // The message's line breaks leave room in the box for the field.
     auto alert = std::make_shared<platform::AlertView>(
         std::string(statement), "\n\n", delegate, platform::localized("Cancel"),

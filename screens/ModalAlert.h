@@ -14,16 +14,11 @@
 class ModalAlertDelegate final : public platform::AlertViewDelegate,
                                  public platform::TextFieldDelegate {
 public:
-    // The kind of alert: only the text prompt is in use.
-    static constexpr int kTextPrompt = 1;
     // The text field is found in the alert by this tag.
     static constexpr int kTextFieldTag = 1000;
     // The field's centre lies this far above the bottom of the alert's box.
     static constexpr double kFieldRise = 82.0;
 
-    explicit ModalAlertDelegate(int type) : type_(type) {}
-
-    int type() const { return type_; }
     const std::shared_ptr<platform::AlertView>& alertView() const { return alertView_; }
     void setAlertView(std::shared_ptr<platform::AlertView> alert) { alertView_ = std::move(alert); }
     // The button that dismissed the alert: 0 "Cancel", 1 "Ok".
@@ -50,7 +45,6 @@ public:
 private:
     platform::TextField* textField() const;
 
-    const int type_;
     std::shared_ptr<platform::AlertView> alertView_;
     unsigned index_ = 0;
     std::optional<std::string> inputValue_;
