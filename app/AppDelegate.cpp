@@ -2,6 +2,7 @@
 
 #include "app/app_configuration.h"
 #include "app/bookmark_store.h"
+#include "settings/ksSettingsManager.h"
 #include "app/rating_alert.h"
 #include "map/mapViewController.h"
 #include "platform/foundation/bundle.h"
@@ -12,7 +13,6 @@
 #include "screens/QuillaneUpdates.h"
 #include "screens/ksAdViewController.h"
 #include "screens/ksLocalAdManager.h"
-#include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
 #include "traffic/ksTimeManager.h"
 
