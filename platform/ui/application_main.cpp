@@ -77,7 +77,7 @@ bool writeScreenshot(const std::filesystem::path& path) {
         complain() << "no screenshot written to " << path << ": there is no window\n";
         return false;
     }
-    if (!window->renderFrame().writePNG(path)) {
+    if (!window->renderCompleteFrame().writePNG(path)) {
         complain() << "the screenshot could not be written to " << path << "\n";
         return false;
     }
