@@ -1,6 +1,5 @@
 #include "map/mapViewController.h"
 
-#include "settings/ksSettingsManager.h"
 #include "map/ad_unit.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
@@ -105,13 +105,13 @@ void mapViewController::registerObservers() {
             name, nullptr, Delivery::mainQueue,
             [handler = std::move(handler)](const platform::Notification&) { handler(); }, this);
     };
-    // The message page, the track and the launch flight are handled by the screen's later
-    // pieces; their registrations stand here so that each notification reaches the screen once.
+    // The message page and the launch flight are handled by the screen's later pieces; their
+    // registrations stand here so that each notification reaches the screen once.
     onMain(kMessagingNotification, [] {});
     onMain(kSettingsChangeNotification,
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
     onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });
-    onMain(kPathUpdatedNotification, [] {});
+    onMain(kPathUpdatedNotification, [this] { flightPathDidUpdate(); });
     onMain(kLaunchProcessedNotification, [] {});
     onMain(kPurgePlanesNotification, [this] { purgeOldPlanes(); });
 }
@@ -142,8 +142,8 @@ void mapViewController::makeExtraToolbar() {
 
 void mapViewController::startTimers() {
     if (timer_) timer_->invalidate();
-    // The move step comes with the moving markers.
-    timer_ = platform::Timer::scheduled(kMoveInterval, true, [](platform::Timer&) {});
+    timer_ =
+        platform::Timer::scheduled(kMoveInterval, true, [this](platform::Timer&) { movePlanes(); });
     if (annotationTimer_) annotationTimer_->invalidate();
     annotationTimer_ = platform::Timer::scheduled(
         feedLimits().feedInterval, true, [this](platform::Timer&) { addAdditionalAnnotations(); });

@@ -20,6 +20,9 @@ struct Coordinate {
     bool operator==(const Coordinate&) const = default;
 };
 
+// The coordinate that stands for "no location" (latitude and longitude -180): not valid.
+inline constexpr Coordinate kInvalidCoordinate{-180.0, -180.0};
+
 struct CoordinateSpan {
     double latitudeDelta = 0.0;   // degrees, north to south
     double longitudeDelta = 0.0;  // degrees, west to east

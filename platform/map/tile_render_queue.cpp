@@ -48,9 +48,11 @@ struct TileRenderQueue::State : std::enable_shared_from_this<State> {
     bool deliveryQueued = false;
     std::function<void()> delivered;  // main thread only
 
+    // Queued, being rendered, or finished and not yet taken.
     bool isPendingLocked(const TileKey& key) const {
         return rendering.contains(key) ||
-               std::ranges::any_of(queued, [&](const Job& job) { return job.key == key; });
+               std::ranges::any_of(queued, [&](const Job& job) { return job.key == key; }) ||
+               std::ranges::any_of(finished, [&](const auto& done) { return done.first == key; });
     }
 
     // Takes the newest queued job, or the queued job for `wanted` when one is given, and

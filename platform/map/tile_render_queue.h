@@ -28,9 +28,9 @@ public:
     TileRenderQueue(const TileRenderQueue&) = delete;
     TileRenderQueue& operator=(const TileRenderQueue&) = delete;
 
-    // Queues the tile's render, unless it is queued or being rendered already.
+    // Queues the tile's render, unless it is pending already.
     void request(const TileKey& key, Render render);
-    // Queued or being rendered.
+    // Queued, being rendered, or finished and not yet taken.
     bool isPending(const TileKey& key) const;
     // Drops the queued requests the predicate holds for.
     void dropQueued(const std::function<bool(const TileKey&)>& drop);
