@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "settings/ksSettingsManager.h"
 #include "platform/foundation/notification_center.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/QUILPlane.h"
@@ -24,7 +24,8 @@ class MapTraffic {
 public:
     static constexpr platform::CoordinateRegion kRegion{{0.0, 10.0}, {2.0, 2.0}};
 
-    explicit MapTraffic(const char* model = "iPhone4,1") : fixture(1.0, model) {
+    explicit MapTraffic(const char* model = "iPhone4,1", double scale = 1.0)
+        : fixture(scale, model) {
         settings.setMoveShips(0);
         settings.setHistLine(0);
         settings.setFollowPlane(0);
