@@ -9,7 +9,7 @@ namespace platform {
 
 MapTileLayer::MapTileLayer(size_t capacity)
     : cache_(capacity), renders_([this] {
-          if (takeFinished()) setNeedsDisplay();
+          if (takeFinished()) setNeedsLayout();
       }) {
     setUserInteractionEnabled(false);
 }
@@ -32,7 +32,7 @@ void MapTileLayer::show(Scene scene) {
     };
     cache_.removeIf(stale);
     renders_.dropQueued(stale);
-    setNeedsDisplay();
+    setNeedsLayout();
 }
 
 bool MapTileLayer::isListed(uint64_t layer) const {
@@ -74,20 +74,30 @@ void MapTileLayer::request(const Placed& tile, const std::shared_ptr<const TileS
     });
 }
 
-void MapTileLayer::draw(DrawingContext& context, const Rect&) {
+void MapTileLayer::layoutSubviews() {
+    pieces_.clear();
     for (const auto& layer : scene_.layers) {
         if (layer.hidden) continue;
         for (const auto& tile : tilesInView(*layer.source)) {
             const TileCache::Picture* picture = cache_.find(tile.key);
             if (!picture) {
                 request(tile, layer.source);
-                if (layer.source->showsPlaceholder()) {
-                    context.setFillColor(kPlaceholderColor);
-                    context.fillRect(tile.frame);
-                }
+                if (layer.source->showsPlaceholder()) pieces_.push_back({tile.frame, std::nullopt});
             } else if (*picture) {
-                context.drawImage(**picture, tile.frame);
+                pieces_.push_back({tile.frame, **picture});
             }
+        }
+    }
+    setNeedsFrame();
+}
+
+void MapTileLayer::composeContents(DrawingContext& context) const {
+    for (const auto& piece : pieces_) {
+        if (piece.picture) {
+            context.drawImage(*piece.picture, piece.frame);
+        } else {
+            context.setFillColor(kPlaceholderColor);
+            context.fillRect(piece.frame);
         }
     }
 }
@@ -104,7 +114,7 @@ void MapTileLayer::finishPendingDrawing() {
     }
     if (missing.empty()) return;
     renders_.finish(missing);
-    if (takeFinished()) setNeedsDisplay();
+    if (takeFinished()) setNeedsLayout();
 }
 
 bool MapTileLayer::takeFinished() {

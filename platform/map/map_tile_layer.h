@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -26,8 +27,9 @@ struct TileStatistics {
 // composed from a bounded cache of rendered tiles. Only the tiles of the zoom shown are kept:
 // moving the map at one zoom composes the cached tiles and renders only the newly uncovered
 // ones, and a new zoom drops the old one's tiles. Tiles render on the tile threads; until its
-// tile is ready a base-map tile shows a plain placeholder, and an overlay's tile nothing. A
-// view of the map's, filling it and taking no touches. Main thread only.
+// tile is ready a base-map tile shows a plain placeholder, and an overlay's tile nothing. The
+// tiles are laid straight into each frame, so the layer keeps no drawing of its own. A view of
+// the map's, filling it and taking no touches. Main thread only.
 class MapTileLayer final : public View {
 public:
     static constexpr Color kPlaceholderColor = Color::gray(0.87);
@@ -52,8 +54,8 @@ public:
     explicit MapTileLayer(size_t capacity = kDefaultCapacity);
     ~MapTileLayer() override;
 
-    // Shows the scene, redrawing when it differs from the one shown: tiles of another zoom and
-    // of layers no longer listed are dropped, and their queued renders with them.
+    // Shows the scene, when it differs from the one shown: tiles of another zoom and of layers
+    // no longer listed are dropped, and their queued renders with them.
     void show(Scene scene);
 
     // Renders the missing tiles in view and takes them in.
@@ -62,9 +64,16 @@ public:
     TileStatistics statistics() const;
 
 protected:
-    void draw(DrawingContext& context, const Rect& rect) override;
+    // Works out which pictures make up the frame, asking for the tiles that are missing.
+    void layoutSubviews() override;
+    void composeContents(DrawingContext& context) const override;
 
 private:
+    // A tile's place in the frame, with its picture, or none for the placeholder.
+    struct Piece {
+        Rect frame;
+        std::optional<Image> picture;
+    };
     struct Placed {
         TileKey key;
         MapRect rect;  // in map points
@@ -78,6 +87,7 @@ private:
     bool isListed(uint64_t layer) const;
 
     Scene scene_;
+    std::vector<Piece> pieces_;  // bottom first
     TileCache cache_;
     TileRenderQueue renders_;
 };

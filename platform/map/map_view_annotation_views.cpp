@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/map/annotation_layer.h"
 #include "platform/map/map_view.h"
@@ -89,7 +90,13 @@ MapView::ShownView MapView::annotationViewFor(
 void MapView::place(AnnotationView& view, MapPoint point) const {
     const Point at = framing_.viewPoint(point, bounds().size);
     const Point offset = view.centerOffset();
-    const Point center{at.x + offset.x, at.y + offset.y};
+    // The view's corner on a whole pixel, so that its drawing is laid down as it is, not
+    // resampled (a fraction of a pixel off the point at most).
+    const double scale = displayScale();
+    const Size size = view.bounds().size;
+    const auto onPixel = [scale](double corner) { return std::round(corner * scale) / scale; };
+    const Point center{onPixel(at.x + offset.x - size.width / 2) + size.width / 2,
+                       onPixel(at.y + offset.y - size.height / 2) + size.height / 2};
     if (view.center() != center) view.setCenter(center);
 }
 

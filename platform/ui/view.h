@@ -118,6 +118,11 @@ protected:
     // Called after the view's size has changed and its subviews were autoresized, and before a
     // frame is drawn after setNeedsLayout().
     virtual void layoutSubviews() {}
+    // Lays what the view shows of its own into a frame being composed, in the view's bounds'
+    // coordinates with their top-left corner at the context's origin, over its background: by
+    // default the drawing draw() kept. A view made of pictures it holds already (a map's tiles)
+    // lays them down here instead, and keeps no drawing of its own.
+    virtual void composeContents(DrawingContext& context) const;
     // This view as a window, or nullptr: how a view finds the window at the root of its tree.
     virtual Window* asWindow() { return nullptr; }
     // Asks the window, if any, for a new frame, as every visible change does.

@@ -69,6 +69,10 @@ void View::displayIfNeeded(double scale) {
     forEachSubview([scale](View& subview) { subview.displayIfNeeded(scale); });
 }
 
+void View::composeContents(DrawingContext& context) const {
+    if (contents_) context.drawImage(*contents_, {{0, 0}, bounds_.size});
+}
+
 void View::renderInContext(DrawingContext& context) const {
     if (hidden_ || alpha_ <= 0.0) return;
     const bool translucent = alpha_ < 1.0;
@@ -80,7 +84,7 @@ void View::renderInContext(DrawingContext& context) const {
         context.setFillColor(backgroundColor_);
         context.fillRect(local);
     }
-    if (contents_) context.drawImage(*contents_, local);
+    composeContents(context);
     context.translate(-bounds_.minX(), -bounds_.minY());
     for (const auto& subview : subviews_) {
         const Rect f = subview->frame();

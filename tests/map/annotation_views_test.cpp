@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,7 +56,8 @@ protected:
     static Point between(Point a, Point b, double fraction) {
         return {a.x + (b.x - a.x) * fraction, a.y + (b.y - a.y) * fraction};
     }
-    static void expectNear(Point actual, Point expected, double tolerance = 1e-6) {
+    // Views stand on whole pixels, within half a pixel of their point.
+    static void expectNear(Point actual, Point expected, double tolerance = 0.5) {
         EXPECT_NEAR(actual.x, expected.x, tolerance);
         EXPECT_NEAR(actual.y, expected.y, tolerance);
     }
@@ -127,7 +129,10 @@ TEST_F(AnnotationViewsTest, AMoveInsideAnAnimationGlidesInMapSpace) {
     const MapPoint a = mapPointForCoordinate(here), b = mapPointForCoordinate(there);
     const MapPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
     expectNear(shownAt(*pin), map->convertCoordinate(coordinateForMapPoint(middle)));
-    expectNear(shownAt(*pin), between(from, to, 0.5), 1e-6);
+    expectNear(shownAt(*pin), between(from, to, 0.5));
+    const Rect frame = map->viewForAnnotation(*pin)->frame();
+    EXPECT_EQ(frame.minX(), std::round(frame.minX())) << "on a whole pixel";
+    EXPECT_EQ(frame.minY(), std::round(frame.minY()));
     EXPECT_TRUE(colorAt(halfway, between(from, to, 0.5), MapView::kAnnotationDotColor));
     EXPECT_FALSE(colorAt(halfway, from, MapView::kAnnotationDotColor));
     EXPECT_FALSE(colorAt(halfway, to, MapView::kAnnotationDotColor));
@@ -148,7 +153,7 @@ TEST_F(AnnotationViewsTest, APanDuringAGlideKeepsTheMarkerOnItsPath) {
     driver.advance(0.25);
     const MapPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
     const Point expected = map->convertCoordinate(coordinateForMapPoint(middle));
-    expectNear(shownAt(*pin), expected, 1e-6);
+    expectNear(shownAt(*pin), expected);
     EXPECT_TRUE(colorAt(screen.renderToImage(), expected, MapView::kAnnotationDotColor));
     driver.advance(0.6);
     expectNear(shownAt(*pin), map->convertCoordinate(there));
@@ -227,10 +232,10 @@ TEST_F(AnnotationViewsTest, AGlideAcrossTheDateLineTakesTheShortWay) {
     glide(*pin, {0, -179.5});
     driver.advance(0.5);
     const Point halfway = shownAt(*pin);
-    EXPECT_NEAR(halfway.x, map->convertCoordinate({0, 180}).x, 1e-6);
+    EXPECT_NEAR(halfway.x, map->convertCoordinate({0, 180}).x, 0.5);
     EXPECT_GT(halfway.x, from.x);
     driver.advance(0.6);
-    EXPECT_NEAR(shownAt(*pin).x, map->convertCoordinate({0, -179.5}).x, 1e-6);
+    EXPECT_NEAR(shownAt(*pin).x, map->convertCoordinate({0, -179.5}).x, 0.5);
 }
 
 TEST_F(AnnotationViewsTest, RemovingAGlidingAnnotationEndsItsGlide) {

@@ -202,7 +202,7 @@ TEST(MovePlanesTest, AMarkerIsHalfwayThroughItsGlideHalfASecondIn) {
 
     scene.driver().advance(0.5);
     const double inkHalfway = inkCentre();
-    EXPECT_NEAR(map.viewForAnnotation(plane)->center().x, (from.x + to.x) / 2, 1e-6);
+    EXPECT_NEAR(map.viewForAnnotation(plane)->center().x, (from.x + to.x) / 2, 0.5);
     EXPECT_NEAR(inkHalfway - inkFrom, (to.x - from.x) / 2, 1.0);
     // The glide lets touches through: the marker can be tapped on its way.
     const auto marker = map.viewForAnnotation(plane);
@@ -225,7 +225,7 @@ TEST(MovePlanesTest, ASlowDeviceSetsThePositionsAtOnce) {
     EXPECT_FALSE(platform::Animator::shared().isAnimating());
     scene.window().renderFrame();
     const Point at = scene.map().convertCoordinate(planes[0]->coordinate());
-    EXPECT_NEAR(scene.map().viewForAnnotation(*planes[0])->center().x, at.x, 1e-6);
+    EXPECT_NEAR(scene.map().viewForAnnotation(*planes[0])->center().x, at.x, 0.5);
 }
 
 TEST(MovePlanesTest, BackingMapRecordsNearTheViewMoveWithoutAnimation) {
