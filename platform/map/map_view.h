@@ -84,10 +84,13 @@ public:
 // Annotation views are real views with frames, laid out before each frame that needs it: every
 // annotation within 50 points of the view's edges has one, its delegate's (asked while the map
 // is in a window) or a default dot, centred on the annotation's point moved by the view's
-// centerOffset. The views are the subviews of one container, in z-order: a view coming into
+// centerOffset, its corner on a whole pixel. The views are the subviews of one container, in
+// z-order: a view coming into
 // view joins on top of those shown, keeps its place while shown (its container's
 // bringSubviewToFront raises it), and leaves for the reuse queue when its annotation leaves the
-// view or the map. A point on the map hits the topmost view under it (View::hitTest).
+// view or the map. A point on the map hits the topmost view under it (View::hitTest), the
+// user location's marker (viewForAnnotation of the user location) over all of them, or else
+// the map view itself.
 //
 // An annotation's coordinate changed inside a view animation (ViewAnimation) on a map in a
 // window glides: its view moves in map space from where it was shown to the new point, so that
