@@ -1,5 +1,6 @@
 #include "map/mapViewController.h"
 
+#include "settings/ksSettingsManager.h"
 #include "map/ad_unit.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/map_feed_limits.h"
@@ -10,7 +11,6 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
-#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_feed_geometry.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/localized.h"
-#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/ksFlightPathDataManager.h"
 

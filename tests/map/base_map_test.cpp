@@ -302,3 +302,4 @@ TEST(BaseMapThreads, ThreadsDrawingAtOnceLoadTheDataOnce) {
 
 }  // namespace
 }  // namespace platform
+

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/ksSettingsManager.h"
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
-#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/QUILPlane.h"

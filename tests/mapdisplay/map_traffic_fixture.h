@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/notification_center.h"
 #include "settings/ksSettingsManager.h"
+#include "platform/foundation/notification_center.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/QUILPlane.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "settings/ksSettingsManager.h"
 #include "map/ksPlaneAnnotationView.h"
 #include "map/ksPlaneMarkerManager.h"
 #include "map/mapViewController.h"
 #include "platform/graphics/image_canvas.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/window.h"
-#include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/mapdisplay/marker_fixture.h"
 #include "tests/support/golden_image.h"
