@@ -88,7 +88,6 @@ void MapTileLayer::layoutSubviews() {
             }
         }
     }
-    setNeedsFrame();
 }
 
 void MapTileLayer::composeContents(DrawingContext& context) const {
