@@ -17,7 +17,8 @@ namespace ondemand = simdjson::ondemand;
 using json_detail::Document;
 using json_detail::Node;
 
-// The deepest nesting simdjson's parsers accept by default; a larger limit cannot take effect.
+// The deepest nesting simdjson's parsers accept by default (the tree parser and the on-demand
+// one alike); a larger limit cannot take effect.
 constexpr std::size_t kParserDepthCeiling = simdjson::DEFAULT_MAX_DEPTH;
 // simdjson addresses its input with 32-bit offsets.
 constexpr std::size_t kParserSizeCeiling = simdjson::SIMDJSON_MAXSIZE_BYTES;
@@ -110,8 +111,10 @@ private:
 };
 
 // Walks a value with simdjson's on-demand parser, which stops at the first fault it meets.
+// `depth` is the value's depth as the on-demand parser counts it (the root is at 1); it opens a
+// container only below its depth limit, so the walk stops at the limit, not one level past it.
 simdjson::error_code walk(ondemand::value value, std::size_t depth) {
-    if (depth > kParserDepthCeiling) return simdjson::DEPTH_ERROR;
+    if (depth >= kParserDepthCeiling) return simdjson::DEPTH_ERROR;
     ondemand::json_type type;
     if (const auto error = value.type().get(type)) return error;
     switch (type) {

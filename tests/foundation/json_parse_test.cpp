@@ -106,6 +106,35 @@ TEST(JsonParse, LimitsNesting) {
     EXPECT_TRUE(parseJson(nested(1024), {.maxDepth = 1024}).ok());
 }
 
+// Unclosed nesting at and past the parser's own limit is a plain error: the search for where the
+// text goes wrong must not walk deeper than the parser may go.
+TEST(JsonParse, UnclosedNestingAtTheParsersLimitIsAPlainError) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string opened1023(1023, '[');
+    const std::string opened1024(1024, '[');
+    std::string objects;
+    for (int i = 0; i < 1100; ++i)
+        objects += R"({"a":)";
+    const Case cases[] = {
+        {R"({"planes":)" + opened1023, "JSON parse error"},
+        {R"({"planes":)" + opened1024, "JSON parse error"},
+        {R"({"planes":)" + opened1024 + "1,", "JSON parse error"},
+        {R"({"planes":)" + objects, "JSON parse error"},
+        {std::string(5000, '['), "JSON parse error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 16));
+        for (const std::size_t maxDepth : {std::size_t{64}, std::size_t{1024}}) {
+            const JsonParseResult result = parseJson(c.text, {.maxDepth = maxDepth});
+            EXPECT_FALSE(result.ok());
+            EXPECT_EQ(result.error.substr(0, c.error.size()), c.error) << result.error;
+        }
+    }
+}
+
 TEST(JsonParse, LimitsSize) {
     EXPECT_TRUE(parseJson("[1,2,3,4]", {.maxBytes = 9}).ok());
     EXPECT_EQ(parseJson("[1,2,3,4] ", {.maxBytes = 9}).error, "JSON body larger than 9 bytes");
