@@ -25,6 +25,8 @@ packages=(
     libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev xvfb xauth
     # the program's images are drawn as SVG and rasterised at build time
     librsvg2-bin
+    # the desktop's opener (xdg-open), which takes web and store pages to the user's browser
+    xdg-utils
 )
 
 missing=()
