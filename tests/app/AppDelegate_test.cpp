@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "app/bookmark_store.h"
-#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/device.h"
@@ -13,6 +12,8 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/recording_transport.h"
+#include "platform/ui/layout_registry.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
 
@@ -68,6 +69,33 @@ TEST_F(AppDelegateTest, LaunchOverridesTwoSettingsInTheirStoredForms) {
     EXPECT_EQ(settings.HistLine(), 0);
     EXPECT_EQ(UserDefaults::standard().integerForKey("kFAAData"), 1);
     EXPECT_EQ(UserDefaults::standard().integerForKey("kHistLine"), 1);
+}
+
+TEST_F(AppDelegateTest, TheMapScreensSetUpSeesTheOverriddenSettingsAndNoBookmarkContextYet) {
+    // The values the launch overrides, as an earlier run could have left them.
+    ksSettingsManager::sharedInstance().setFAAData(0);
+    ksSettingsManager::sharedInstance().setHistLine(1);
+    struct AtSetUp {
+        bool loaded = false;
+        long long faaData = -1, histLine = -1;
+        bool hadContext = true;
+    } seen;
+    // The screen's layout is built as its view loads, right before its set-up runs: a layout
+    // that looks around first, then puts the real one back and builds it.
+    platform::LayoutRegistry::shared().add(
+        mapViewController::kLayoutName, [&seen](platform::ViewController& owner) {
+            const auto& settings = ksSettingsManager::sharedInstance();
+            seen = {true, settings.FAAData(), settings.HistLine(),
+                    dynamic_cast<mapViewController&>(owner).managedObjectContext() != nullptr};
+            registerMapScreenLayout();
+            return platform::LayoutRegistry::shared().build(mapViewController::kLayoutName, owner);
+        });
+    launch();
+    ASSERT_TRUE(seen.loaded);
+    EXPECT_EQ(seen.faaData, 1);
+    EXPECT_EQ(seen.histLine, 0);
+    EXPECT_FALSE(seen.hadContext);
+    EXPECT_TRUE(delegate->viewController()->managedObjectContext());
 }
 
 TEST_F(AppDelegateTest, LaunchShowsTheMapScreenWithTheBookmarkContext) {
