@@ -2,7 +2,6 @@
 
 #include "app/app_configuration.h"
 #include "app/bookmark_store.h"
-#include "settings/ksSettingsManager.h"
 #include "app/rating_alert.h"
 #include "map/mapViewController.h"
 #include "platform/foundation/bundle.h"
@@ -12,6 +11,7 @@
 #include "platform/net/network_activity_indicator.h"
 #include "screens/QuillaneUpdates.h"
 #include "screens/ksLocalAdManager.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
 #include "traffic/ksTimeManager.h"
 
@@ -67,16 +67,22 @@ void AppDelegate::overrideSettings() {
 }
 
 void AppDelegate::didBecomeActive() {
-    if (ksSettingsManager::sharedInstance().isMultitaskingCapable()) {
+    // On a device without multitasking the map screen starts the live data once, when its first
+    // region is known; so the activation after an interruption starts again what the
+    // resignation stopped, or the program would poll no more.
+    if (ksSettingsManager::sharedInstance().isMultitaskingCapable() || liveDataStoppedByResign_) {
         ksLiveDataManager::sharedInstance().startTimer();
         ksTimeManager::sharedInstance().getAndSetOffset();
     }
+    liveDataStoppedByResign_ = false;
     // No house advertisement is presented while the counter names none.
     ksLocalAdManager::sharedInstance().getAdNumber();
 }
 
 void AppDelegate::willResignActive() {
-    ksLiveDataManager::sharedInstance().stopTimer();
+    ksLiveDataManager& liveData = ksLiveDataManager::sharedInstance();
+    liveDataStoppedByResign_ = liveData.pollTimer() && liveData.pollTimer()->isValid();
+    liveData.stopTimer();
 }
 
 void AppDelegate::didEnterBackground() {

@@ -13,6 +13,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/recording_transport.h"
 #include "platform/ui/layout_registry.h"
+#include "platform/ui/lifecycle.h"
 #include "settings/ksSettingsManager.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
@@ -125,6 +126,43 @@ TEST_F(AppDelegateTest, ActivationStartsTheLiveDataOnlyOnAMultitaskingDevice) {
         // The live-data request and the clock request, or neither.
         EXPECT_EQ(transport->requestCount() - before, c.timers ? 2u : 0u);
     }
+}
+
+// On a device without multitasking the map screen starts the live data when it opens on the
+// home region; leaving the program and coming back (minimising the window and restoring it)
+// goes through a resignation, which stops it, and an activation.
+TEST_F(AppDelegateTest, ADeviceWithoutMultitaskingPollsAgainWhenItComesBack) {
+    const struct {
+        bool homeRegion;  // whether the map screen starts the live data at all
+        bool pollsAfterComingBack;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.homeRegion);
+        liveData().stopTimer();
+        multitasking(false);
+        UserDefaults::standard().setBool("ksHomeLocation", c.homeRegion);
+        platform::ApplicationLifecycle lifecycle(std::make_unique<AppDelegate>());
+        lifecycle.launch();
+        driver.runUntilIdle();
+        ASSERT_EQ(lifecycle.state(), platform::ApplicationState::active);
+        EXPECT_EQ(timersRunning(), c.homeRegion);
+        driver.advance(10);  // past the fast start, five seconds after the first region
+
+        lifecycle.enterBackground();
+        const std::size_t away = transport->requestCount();
+        driver.advance(600);
+        EXPECT_EQ(transport->requestCount(), away) << "nothing polls while the program is away";
+
+        lifecycle.enterForeground();
+        driver.runUntilIdle();
+        EXPECT_EQ(timersRunning(), c.pollsAfterComingBack);
+        const std::size_t back = transport->requestCount();
+        driver.advance(120);
+        // The poll tick, and the bounded refresh that follows it every 20 s.
+        EXPECT_EQ(transport->requestCount() > back, c.pollsAfterComingBack);
+        lifecycle.terminate();
+    }
+    UserDefaults::standard().remove("ksHomeLocation");
 }
 
 TEST_F(AppDelegateTest, ResignBackgroundAndTerminateStopTheTimers) {
