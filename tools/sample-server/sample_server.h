@@ -31,10 +31,11 @@ struct ServerOptions {
 //   POST /APPAPI/planeUpdateFAA.php?routetype=..&bounds=n,s,e,w&FAA=..  the aircraft inside
 //   GET  /APPAPI/timesync.php                                       the server clock
 //   GET  /APPAPI/planeFlightPath.php?adshex=..[&tmestamp=..]        one aircraft's track
+//   POST /crash-reports?identifier=..&report=..                       a crash report, logged
 // Replies are gzipped when the request offers gzip (never any other coding). It serves on
 // threads of its own; faults and the request record may be used from any thread.
 class SampleServer {
-  public:
+public:
     explicit SampleServer(ServerOptions options);
     ~SampleServer();  // stops
     SampleServer(const SampleServer&) = delete;
@@ -53,7 +54,7 @@ class SampleServer {
     FaultSettings& faults();
     RequestLog& requests();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
