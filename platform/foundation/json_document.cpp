@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
-#include <functional>
 #include <limits>
 #include <span>
 #include <stdexcept>
+
+#include "platform/foundation/text_hash.h"
 
 namespace platform::json_detail {
 namespace {
@@ -14,10 +15,11 @@ namespace {
 // Objects up to this many members are searched member by member; larger ones get a hash index.
 constexpr std::size_t kLinearSearchLimit = 8;
 
+// Keys come from the parsed text, so from outside: the hash is keyed for this process.
 struct KeyHash {
-    explicit KeyHash(std::string_view key) noexcept : value(std::hash<std::string_view>{}(key)) {}
+    explicit KeyHash(std::string_view key) noexcept : value(textHash(key)) {}
     std::uint32_t tag() const noexcept { return static_cast<std::uint32_t>(value >> 32); }
-    std::size_t value;
+    std::uint64_t value;
 };
 
 // The index slot holding `key`, or the empty slot where it belongs (the index always has room).
