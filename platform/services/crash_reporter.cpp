@@ -104,7 +104,8 @@ void setAside(const fs::path& file) {
 }  // namespace
 
 // The reports of one round of sending, sent one after another: each reply, on the main thread,
-// deletes its report and sends the next, or keeps the rest for the next start.
+// deletes its report and sends the next, or keeps the rest for the next start. The transport
+// holds the round while a reply is awaited, so the round holds the transport only weakly.
 class CrashUploads : public std::enable_shared_from_this<CrashUploads> {
 public:
     struct Report {
@@ -112,18 +113,20 @@ public:
         std::string json;  // the report as it is sent
     };
 
-    CrashUploads(std::shared_ptr<HttpTransport> transport, std::string uploadAddress,
+    CrashUploads(const std::shared_ptr<HttpTransport>& transport, std::string uploadAddress,
                  std::string query, std::vector<Report> reports)
-        : transport_(std::move(transport)),
-          client_(std::move(uploadAddress), transport_),
+        : transport_(transport),
+          uploadAddress_(std::move(uploadAddress)),
           query_(std::move(query)),
           reports_(std::move(reports)) {}
 
     void sendNext() {
-        if (next_ == reports_.size()) return;
-        const auto request = client_.requestWithMethod(
+        const auto transport = transport_.lock();
+        if (next_ == reports_.size() || !transport) return;
+        const HttpClient client(uploadAddress_, transport);
+        const auto request = client.requestWithMethod(
             "POST", query_ + "&report=" + percentEncoded(reports_[next_].json));
-        transport_->start(request, [self = shared_from_this()](HttpResult result) {
+        transport->start(request, [self = shared_from_this()](HttpResult result) {
             RunLoop::main().post([self, result = std::move(result)] { self->ended(result); });
         });
     }
@@ -149,8 +152,8 @@ private:
         sendNext();
     }
 
-    const std::shared_ptr<HttpTransport> transport_;
-    const HttpClient client_;
+    const std::weak_ptr<HttpTransport> transport_;
+    const std::string uploadAddress_;
     const std::string query_;  // everything but the report
     const std::vector<Report> reports_;
     std::size_t next_ = 0;

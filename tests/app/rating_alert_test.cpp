@@ -83,7 +83,9 @@ TEST_F(RatingAlertTest, EachButtonDoesWhatItSays) {
         driver.advance(kDay);
         prompt->appLaunched();
         driver.runUntilIdle();
-        EXPECT_EQ(platform::AlertLog::shared().visible().size(), c.asksAgainTheNextDay ? 1u : 0u);
+        const auto again = platform::AlertLog::shared().frontmost();
+        EXPECT_EQ(again != nullptr, c.asksAgainTheNextDay);
+        if (again) tap(*again, "No, Thanks");  // an alert waits for its answer
     }
 }
 
