@@ -151,8 +151,12 @@ ObjectWriter::ObjectWriter(Document& document, std::size_t capacity)
       capacity_(checkedSize(capacity)) {}
 
 void ObjectWriter::add(std::string_view key, Node value) {
+    addCopied(Member{document_.copyText(key), value});
+}
+
+void ObjectWriter::addCopied(const Member& member) {
     assert(count_ < capacity_);
-    new (members_ + count_) Member{document_.copyText(key), value};
+    new (members_ + count_) Member(member);
     ++count_;
 }
 

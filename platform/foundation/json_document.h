@@ -110,7 +110,7 @@ private:
 static_assert(sizeof(Node) == 8 && sizeof(void*) == 8);
 
 struct Member {
-    const char* key;  // a text record, as a text node has
+    const char* key = nullptr;  // a text record, as a text node has
     Node value;
 
     std::string_view keyView() const noexcept {
@@ -207,6 +207,8 @@ public:
     ObjectWriter(Document& document, std::size_t capacity);
     // Copies the key into the document.
     void add(std::string_view key, Node value);
+    // A member whose key is in the document already.
+    void addCopied(const Member& member);
     Node finish();
 
 private:

@@ -35,11 +35,15 @@ ondemand::parser& threadParser() {
 }
 
 // Builds a document from simdjson's on-demand parser, in one pass over the text, so that no
-// second copy of the whole tree is ever held. Each container is counted first (the parser skips
-// over its contents to do so), so that its values go straight into one block of the arena of
-// the right size. Every value is read, so every fault of the text is met.
+// second copy of the whole tree is ever held: each container's values go into one block of the
+// arena of the right size. Every value is read, so every fault of the text is met.
 class Builder {
 public:
+    // Containers of up to this many values (an aircraft's row among them) are not counted: their
+    // values wait here, then go to the arena in one block. A larger one is counted, and the values
+    // already built are then passed over.
+    static constexpr std::size_t kUncountedValues = 16;
+
     Builder(Document& document, std::size_t maxDepth) : document_(document), maxDepth_(maxDepth) {}
 
     simdjson::error_code root(ondemand::document& source, Node& out) {
@@ -76,22 +80,46 @@ private:
     simdjson::error_code array(ondemand::value value, std::size_t depth, Node& out) {
         if (depth > maxDepth_) return tooDeepError();
         ondemand::array array;
-        std::size_t count = 0;
         if (const auto error = value.get_array().get(array)) return error;
-        if (const auto error = array.count_elements().get(count)) return error;
-        Node* block = document_.allocateArray(json_detail::checkedSize(count));
-        std::size_t written = 0;
+        Node first[kUncountedValues];
+        std::size_t built = 0;
+        bool more = false;
         for (auto element : array) {
             ondemand::value child;
-            Node node;
+            if (built == kUncountedValues) {
+                more = true;
+                break;
+            }
             if (const auto error = std::move(element).get(child)) return error;
-            if (const auto error = build(child, depth, node)) return error;
-            // The count came from the same text; should they ever differ, nothing is written
-            // past the block.
-            if (written == count) return simdjson::TAPE_ERROR;
-            new (block + 1 + written++) Node(node);
+            if (const auto error = build(child, depth, first[built])) return error;
+            ++built;
         }
-        if (written != count) return simdjson::TAPE_ERROR;
+        std::size_t count = built;
+        if (more) {
+            bool ignored = false;
+            if (const auto error = array.reset().get(ignored)) return error;
+            if (const auto error = array.count_elements().get(count)) return error;
+        }
+        Node* block = document_.allocateArray(json_detail::checkedSize(count));
+        std::uninitialized_copy_n(first, built, block + 1);
+        if (more) {
+            std::size_t index = 0;
+            for (auto element : array) {
+                if (index < built) {  // built already: only its place is passed over
+                    ++index;
+                    continue;
+                }
+                ondemand::value child;
+                Node node;
+                if (const auto error = std::move(element).get(child)) return error;
+                if (const auto error = build(child, depth, node)) return error;
+                // The count came from the same text; should they ever differ, nothing is
+                // written past the block.
+                if (index == count) return simdjson::TAPE_ERROR;
+                new (block + 1 + index++) Node(node);
+            }
+            if (index != count) return simdjson::TAPE_ERROR;
+        }
         out = Node::ofArray(block);
         return simdjson::SUCCESS;
     }
@@ -99,24 +127,54 @@ private:
     simdjson::error_code object(ondemand::value value, std::size_t depth, Node& out) {
         if (depth > maxDepth_) return tooDeepError();
         ondemand::object object;
-        std::size_t count = 0;
         if (const auto error = value.get_object().get(object)) return error;
-        if (const auto error = object.count_fields().get(count)) return error;
-        json_detail::ObjectWriter writer(document_, count);
-        std::size_t written = 0;
+        json_detail::Member first[kUncountedValues];
+        std::size_t built = 0;
+        bool more = false;
         for (auto member : object) {
-            ondemand::field field;
-            std::string_view key;
-            Node node;
-            if (const auto error = std::move(member).get(field)) return error;
-            if (const auto error = field.unescaped_key().get(key)) return error;
-            if (const auto error = build(field.value(), depth, node)) return error;
-            if (written++ == count) return simdjson::TAPE_ERROR;
-            writer.add(key, node);
+            if (built == kUncountedValues) {
+                more = true;
+                break;
+            }
+            if (const auto error = field(std::move(member), depth, first[built])) return error;
+            ++built;
         }
-        if (written != count) return simdjson::TAPE_ERROR;
+        std::size_t count = built;
+        if (more) {
+            bool ignored = false;
+            if (const auto error = object.reset().get(ignored)) return error;
+            if (const auto error = object.count_fields().get(count)) return error;
+        }
+        json_detail::ObjectWriter writer(document_, count);
+        for (std::size_t i = 0; i < built; ++i)
+            writer.addCopied(first[i]);
+        if (more) {
+            std::size_t index = 0;
+            for (auto member : object) {
+                if (index < built) {  // built already: only its place is passed over
+                    ++index;
+                    continue;
+                }
+                json_detail::Member read;
+                if (const auto error = field(std::move(member), depth, read)) return error;
+                if (index++ == count) return simdjson::TAPE_ERROR;
+                writer.addCopied(read);
+            }
+            if (index != count) return simdjson::TAPE_ERROR;
+        }
         out = writer.finish();
         return simdjson::SUCCESS;
+    }
+
+    // One member of an object, its key copied into the document.
+    template <class Field>
+    simdjson::error_code field(Field&& member, std::size_t depth, json_detail::Member& out) {
+        ondemand::field field;
+        std::string_view key;
+        if (const auto error = std::forward<Field>(member).get(field)) return error;
+        if (const auto error = field.unescaped_key().get(key)) return error;
+        out.key = document_.copyText(key);
+        return build(field.value(), depth, out.value);
     }
 
     // `source`: a value, or a document that is one scalar.
