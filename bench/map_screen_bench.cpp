@@ -57,8 +57,7 @@ public:
             screen_.get(), kLiveDataJsonUpdatedNotification);
         parse(replies_.first);
         update();
-        for (int step = 0; step < kFeedSteps; ++step)
-            screen_->addAdditionalAnnotations();
+        feed();
     }
     ~TrafficScreen() {
         screen_.reset();
@@ -77,6 +76,11 @@ public:
     void update() {
         screen_->liveDataDidUpdate();
         platform::RunLoop::main().runUntilIdle();
+    }
+    // Feeds the visible map as far as it goes, as the feed timer does between updates.
+    void feed() {
+        for (int step = 0; step < kFeedSteps; ++step)
+            screen_->addAdditionalAnnotations();
     }
     mapViewController& screen() { return *screen_; }
 
@@ -104,9 +108,12 @@ private:
 void BM_DataUpdate(benchmark::State& state, const platform::CoordinateRegion& region) {
     TrafficScreen traffic(static_cast<int>(state.range(0)), region);
     double mainSeconds = 0;
+    double shownBefore = 0;
     for (auto _ : state) {
         state.PauseTiming();
         traffic.parseNext();
+        traffic.feed();
+        shownBefore += static_cast<double>(traffic.screen().mapView()->annotations().size());
         state.ResumeTiming();
         const double cpu = threadCpuSeconds();
         traffic.update();
@@ -115,8 +122,7 @@ void BM_DataUpdate(benchmark::State& state, const platform::CoordinateRegion& re
     state.counters["main_ms"] =
         benchmark::Counter(mainSeconds * 1e3 / static_cast<double>(state.iterations()));
     state.counters["in_view"] = traffic.screen().visiblePlaneCount();
-    state.counters["on_visible_map"] =
-        static_cast<double>(traffic.screen().mapView()->annotations().size());
+    state.counters["on_visible_map"] = shownBefore / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_DataUpdate, world, kWorld)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DataUpdate, busy_area, kBusyArea)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -89,12 +89,20 @@ std::string QUILPlane::title() const {
     return title_;
 }
 
+bool QUILPlane::standsAt(Coordinate location) const {
+    return location.latitude == coordinate_.latitude && location.longitude == coordinate_.longitude;
+}
+
 void QUILPlane::updateLocation(Coordinate location) {
-    if (location.latitude == coordinate_.latitude && location.longitude == coordinate_.longitude) {
-        return;
-    }
+    if (standsAt(location)) return;
     coordinate_ = location;
     notifyCoordinateDidChange();
+    threadedCoordinate_.store(location);
+}
+
+void QUILPlane::updateLocationUnseen(Coordinate location) {
+    if (standsAt(location)) return;
+    coordinate_ = location;
     threadedCoordinate_.store(location);
 }
 

@@ -117,6 +117,9 @@ public:
     // Moves the marker (and the threaded position) to `location`, telling the map views. Nothing
     // happens when the marker already stands exactly there. Main thread.
     void updateLocation(platform::Coordinate location);
+    // The same without telling the map views: for a record that no visible map shows, whose new
+    // place a map holding it was given with its whole set of annotations. Main thread.
+    void updateLocationUnseen(platform::Coordinate location);
 
     // Rebuilds the title from the report and the display setting (registration with flight
     // number, or with the actual flight number when it has more than two characters). A display
@@ -155,6 +158,9 @@ public:
     void prefetchForUpdate() const;
 
 private:
+    // Exactly, as doubles: the marker stands there already.
+    bool standsAt(platform::Coordinate location) const;
+
     // What the parse's update touches comes first and together: the address it compares, the
     // lock, the report and the threaded position.
     const std::string adsHex_;
