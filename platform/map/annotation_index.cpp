@@ -234,11 +234,11 @@ AnnotationIndex::CellRange AnnotationIndex::cellsOf(const MapRect& rect) {
     // Interior cells whose whole square lies in the rect; the edge cells also hold what lies
     // beyond the world, so no rect holds them whole. The cell size is a power of two, so these
     // divisions are exact.
-    const auto first = [](double edge) {
-        return std::clamp(std::ceil(edge / kCellSize), 1.0, kLastInterior);
-    };
+    // Each bound is limited on its own side only: limiting the first past the last interior cell
+    // would take in a cell that the rect starts inside.
+    const auto first = [](double edge) { return std::max(std::ceil(edge / kCellSize), 1.0); };
     const auto last = [](double edge) {
-        return std::clamp(std::floor(edge / kCellSize) - 1.0, 0.0, kLastInterior);
+        return std::min(std::floor(edge / kCellSize) - 1.0, kLastInterior);
     };
     const double coveredWest = first(rect.minX()), coveredEast = last(rect.maxX());
     const double coveredNorth = first(rect.minY()), coveredSouth = last(rect.maxY());

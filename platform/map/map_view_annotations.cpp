@@ -102,6 +102,27 @@ bool among(const std::vector<const Annotation*>& sorted, const Annotation* annot
     return std::binary_search(sorted.begin(), sorted.end(), annotation);
 }
 
+// The set's annotations at their first points in `placed`, in the set's order: the index answers
+// in the order it is given, which is to be the map's.
+std::vector<AnnotationIndex::Placed> inSetOrder(
+    const AnnotationList& set, const std::vector<AnnotationIndex::Placed>& placed) {
+    std::vector<std::pair<const Annotation*, MapPoint>> points;
+    points.reserve(placed.size());
+    for (const auto& one : placed)
+        points.emplace_back(one.annotation.get(), one.point);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AnnotationIndex::Placed> ordered;
+    ordered.reserve(set.size());
+    for (const auto& annotation : set) {
+        const auto at = std::lower_bound(
+            points.begin(), points.end(), annotation.get(),
+            [](const auto& one, const Annotation* address) { return one.first < address; });
+        ordered.push_back({annotation, at->second});
+    }
+    return ordered;
+}
+
 }  // namespace
 
 AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationList> base,
@@ -134,7 +155,7 @@ AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationLis
         joining_.push_back(annotation);
         annotations_->push_back(std::move(annotation));
     }
-    index_ = AnnotationIndex(std::move(placed));
+    index_ = AnnotationIndex(inSetOrder(*annotations_, placed));
 }
 
 bool MapView::replaceAnnotations(AnnotationReplacement& replacement) {
