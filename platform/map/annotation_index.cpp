@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "platform/map/annotation.h"
@@ -352,14 +353,21 @@ void AnnotationIndex::visitInRect(const MapRect& rect,
         }
         return;
     }
+    // The candidates leave a heap in insertion order, one at a time: a visit that stops early
+    // orders only what it saw, not everything the cells hold.
+    std::vector<uint32_t> candidates;
     forEachCellIn(cells, [&](const std::vector<Slot>& cell, size_t, size_t) {
         for (const Slot& slot : cell) {
-            if (rect.contains(slot.point) && !visit(*entries_[slot.entry].annotation)) {
-                return false;
-            }
+            if (rect.contains(slot.point)) candidates.push_back(slot.entry);
         }
         return true;
     });
+    std::ranges::make_heap(candidates, std::greater<>{});
+    while (!candidates.empty()) {
+        std::ranges::pop_heap(candidates, std::greater<>{});
+        if (!visit(*entries_[candidates.back()].annotation)) return;
+        candidates.pop_back();
+    }
 }
 
 }  // namespace platform

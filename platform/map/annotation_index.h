@@ -70,8 +70,9 @@ public:
     std::vector<Annotation*> pointersInRect(const MapRect& rect) const;
     // How many annotations annotationsInRect would answer, without listing them.
     size_t countInRect(const MapRect& rect) const;
-    // Hands the annotations in `rect` to `visit` one by one, in the index's own order (not the
-    // insertion order), until it answers false. `visit` must leave the index as it is.
+    // Hands the annotations in `rect` to `visit` one by one, in insertion order, until it answers
+    // false: for a caller that looks at the first few that qualify. `visit` must leave the index
+    // as it is.
     void visitInRect(const MapRect& rect, const std::function<bool(Annotation&)>& visit) const;
 
 private:

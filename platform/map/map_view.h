@@ -207,7 +207,7 @@ public:
     std::vector<Annotation*> annotationPointersInMapRect(const MapRect& rect) const;
     // How many annotationsInMapRect would answer, without listing them.
     size_t countAnnotationsInMapRect(const MapRect& rect) const;
-    // Hands the annotations in `rect` to `visit`, in no particular order, until it answers
+    // Hands the annotations in `rect` to `visit`, in the order they were added, until it answers
     // false; `visit` must not change the map.
     void visitAnnotationsInMapRect(const MapRect& rect,
                                    const std::function<bool(Annotation&)>& visit) const;

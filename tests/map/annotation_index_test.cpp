@@ -85,20 +85,26 @@ TEST(AnnotationIndex, CountsAndVisitsWhatItWouldList) {
     for (const auto& rect : rects) {
         const Pins listed = index.annotationsInRect(rect);
         EXPECT_EQ(index.countInRect(rect), listed.size()) << rect.minX() << ", " << rect.minY();
-        size_t visited = 0;
+        std::vector<const Annotation*> visited, expected;
         index.visitInRect(rect, [&](Annotation& annotation) {
-            EXPECT_NE(std::find_if(listed.begin(), listed.end(),
-                                   [&](const auto& one) { return one.get() == &annotation; }),
-                      listed.end());
-            ++visited;
+            visited.push_back(&annotation);
             return true;
         });
-        EXPECT_EQ(visited, listed.size());
+        for (const auto& annotation : listed)
+            expected.push_back(annotation.get());
+        EXPECT_EQ(visited, expected) << rect.minX() << ", " << rect.minY();
     }
-    // A visit stops at the first false.
-    size_t visits = 0;
-    index.visitInRect(MapRect::world(), [&](Annotation&) { return ++visits < 3; });
-    EXPECT_EQ(visits, 3u);
+    // A visit stops at the first false, having seen the first in insertion order.
+    for (const MapRect& rect : {MapRect::world(), MapRect{{0, 0}, {3 * kCell, 3 * kCell}}}) {
+        const Pins listed = index.annotationsInRect(rect);
+        std::vector<const Annotation*> visited;
+        index.visitInRect(rect, [&](Annotation& annotation) {
+            visited.push_back(&annotation);
+            return visited.size() < 3;
+        });
+        EXPECT_EQ(visited, (std::vector<const Annotation*>{listed[0].get(), listed[1].get(),
+                                                           listed[2].get()}));
+    }
 }
 
 // Built at once from a list, an index holds what inserting the list one by one leaves.

@@ -302,4 +302,3 @@ TEST(BaseMapThreads, ThreadsDrawingAtOnceLoadTheDataOnce) {
 
 }  // namespace
 }  // namespace platform
-

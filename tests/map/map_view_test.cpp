@@ -361,7 +361,7 @@ TEST_F(MapViewTest, AnnotationsInMapRectMatchAScanOfEveryAnnotation) {
             ASSERT_EQ(map->annotationsInMapRect(rect), scanned)
                 << rect.minX() << ", " << rect.minY() << " " << rect.size.width << " x "
                 << rect.size.height;
-            // Counting and visiting find the same annotations, the visit in its own order.
+            // Counting and visiting find the same annotations, the visit in the same order.
             ASSERT_EQ(map->countAnnotationsInMapRect(rect), scanned.size());
             std::vector<const Annotation*> visited, expected;
             map->visitAnnotationsInMapRect(rect, [&](Annotation& annotation) {
@@ -370,8 +370,6 @@ TEST_F(MapViewTest, AnnotationsInMapRectMatchAScanOfEveryAnnotation) {
             });
             for (const auto& annotation : scanned)
                 expected.push_back(annotation.get());
-            std::sort(visited.begin(), visited.end());
-            std::sort(expected.begin(), expected.end());
             ASSERT_EQ(visited, expected);
         }
     };
