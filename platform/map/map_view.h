@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,15 @@ class PinchGestureRecognizer;
 
 using AnnotationList = std::vector<std::shared_ptr<Annotation>>;
 
+// A map's list of annotations, with how many readers on other threads hold it
+// (MapView::annotationList): the map changes it in place only while none does.
+struct HeldAnnotationList {
+    HeldAnnotationList() = default;
+    explicit HeldAnnotationList(AnnotationList annotations) : list(std::move(annotations)) {}
+    AnnotationList list;
+    std::atomic<int> readers{0};
+};
+
 // A new whole set of annotations for a map, worked out on any thread from the set the map held
 // then (MapView::annotationList), for MapView::replaceAnnotations. The set keeps the order a
 // removal of the leaving annotations and an addition of the joining ones would leave: those the
@@ -38,14 +48,14 @@ public:
     AnnotationReplacement(std::shared_ptr<const AnnotationList> base,
                           std::vector<AnnotationIndex::Placed> placed);
 
-    const AnnotationList& annotations() const { return *annotations_; }
+    const AnnotationList& annotations() const { return annotations_->list; }
     const AnnotationList& joining() const { return joining_; }
     const AnnotationList& leaving() const { return leaving_; }
 
 private:
     friend class MapView;
     std::shared_ptr<const AnnotationList> base_;
-    std::shared_ptr<AnnotationList> annotations_;
+    std::shared_ptr<HeldAnnotationList> annotations_;
     AnnotationIndex index_;
     AnnotationList joining_;
     AnnotationList leaving_;
@@ -195,9 +205,9 @@ public:
     virtual void removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
 
     // In the order they were added.
-    const AnnotationList& annotations() const { return *annotations_; }
+    const AnnotationList& annotations() const { return annotations_->list; }
     // The same list, for work on another thread: later changes to the map leave it as it is.
-    std::shared_ptr<const AnnotationList> annotationList() const { return annotations_; }
+    std::shared_ptr<const AnnotationList> annotationList() const;
     // The annotations whose coordinates' map points lie in `rect`, in the order they were added.
     // The rect is taken as given, not wrapped: past the 180th meridian it finds only annotations
     // whose longitudes lie past it too.
@@ -316,7 +326,7 @@ private:
     bool gestureChangeOpen_ = false;
     double pinchScale_ = 1.0;  // the pinch's scale at its last step
 
-    std::shared_ptr<AnnotationList> annotations_ = std::make_shared<AnnotationList>();
+    std::shared_ptr<HeldAnnotationList> annotations_ = std::make_shared<HeldAnnotationList>();
     AnnotationIndex index_;
     std::shared_ptr<UserLocation> userLocation_;
     bool showsUserLocation_ = false;

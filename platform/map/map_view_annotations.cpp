@@ -69,15 +69,21 @@ void MapView::visitAnnotationsInMapRect(const MapRect& rect,
     index_.visitInRect(rect, visit);
 }
 
+std::shared_ptr<const AnnotationList> MapView::annotationList() const {
+    annotations_->readers.fetch_add(1, std::memory_order_relaxed);
+    // A reader lets go with a release, which the map's next change acquires: what the reader
+    // read comes before that change.
+    return std::shared_ptr<const AnnotationList>(
+        &annotations_->list, [held = annotations_](const AnnotationList*) {
+            held->readers.fetch_sub(1, std::memory_order_release);
+        });
+}
+
 AnnotationList& MapView::changeAnnotations() {
-    if (annotations_.use_count() > 1) {
-        annotations_ = std::make_shared<AnnotationList>(*annotations_);
-    } else {
-        // The other thread that read the list has let go of it: what it read comes before this
-        // change.
-        std::atomic_thread_fence(std::memory_order_acquire);
+    if (annotations_->readers.load(std::memory_order_acquire) > 0) {
+        annotations_ = std::make_shared<HeldAnnotationList>(annotations_->list);
     }
-    return *annotations_;
+    return annotations_->list;
 }
 
 bool MapView::putOnMap(const std::shared_ptr<Annotation>& annotation) {
@@ -127,7 +133,7 @@ std::vector<AnnotationIndex::Placed> inSetOrder(
 
 AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationList> base,
                                              std::vector<AnnotationIndex::Placed> placed)
-    : base_(std::move(base)), annotations_(std::make_shared<AnnotationList>()) {
+    : base_(std::move(base)), annotations_(std::make_shared<HeldAnnotationList>()) {
     AnnotationList next;
     next.reserve(placed.size());
     for (const auto& one : placed) {
@@ -142,10 +148,11 @@ AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationLis
             next, [&](const auto& annotation) { return !seen.insert(annotation.get()).second; });
         inNext.erase(std::unique(inNext.begin(), inNext.end()), inNext.end());
     }
-    annotations_->reserve(next.size());
+    AnnotationList& set = annotations_->list;
+    set.reserve(next.size());
     for (const auto& held : *base_) {
         if (among(inNext, held.get())) {
-            annotations_->push_back(held);
+            set.push_back(held);
         } else {
             leaving_.push_back(held);
         }
@@ -153,13 +160,13 @@ AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationLis
     for (auto& annotation : next) {
         if (among(inBase, annotation.get())) continue;
         joining_.push_back(annotation);
-        annotations_->push_back(std::move(annotation));
+        set.push_back(std::move(annotation));
     }
-    index_ = AnnotationIndex(inSetOrder(*annotations_, placed));
+    index_ = AnnotationIndex(inSetOrder(set, placed));
 }
 
 bool MapView::replaceAnnotations(AnnotationReplacement& replacement) {
-    if (replacement.base_ != annotations_) return false;
+    if (replacement.base_.get() != &annotations_->list) return false;
     const bool userLocationShown = isUserLocationOnMap();
     std::swap(annotations_, replacement.annotations_);
     std::swap(index_, replacement.index_);
