@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// What reading a small file of the program's own gave.
+struct FileContents {
+    bool missing = false;  // no file, or not even its folder
+    std::string text;
+    std::string error;  // empty when the file was read whole (or is missing)
+};
+
+// Reads `file` whole when it is a regular file (or a link to one) of at most `maxBytes`. It is
+// opened without blocking, so that a FIFO in its place cannot hold anything up, and checked before
+// it is read, so that a device cannot feed it without end.
+FileContents readSmallFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Renames an unusable `file` (what it is, e.g. "User defaults", and why it is unusable) to
+// <file>.corrupt-<UTC time>[-n], a name not yet taken, with a log line: the user's file is never
+// deleted, and the program starts without its values.
+void setAside(const std::filesystem::path& file, std::string_view what, const std::string& reason);
+
+// Replaces `file` with `contents` so that the file is at every moment either the old or the new
+// one whole: a temporary file beside it, flushed to disk, is renamed over it. The new file is
+// readable and writable by the user alone (mode 0600). Makes the folder when it is missing.
+// Returns what went wrong, or nullopt; on failure no temporary file is left behind.
+std::optional<std::string> replaceFile(const std::filesystem::path& file,
+                                       std::string_view contents);
+
+// Removes the temporary files that replacements of `file` interrupted by the end of the process
+// (a kill, a power cut) left beside it, with a log line naming `what` the file is. Call it before
+// the process first replaces the file, when none of its own can be in progress.
+void removeStaleTemporaries(const std::filesystem::path& file, std::string_view what);
+
+}  // namespace platform
