@@ -5,43 +5,13 @@
 
 #include "platform/net/multipart_form.h"
 #include "platform/net/url_query.h"
+#include "tests/support/multipart_reader.h"
 
 namespace platform {
 namespace {
 
-// The parts of a multipart body, each with its header lines and its data, read by the boundary
-// that its content type names.
-struct ReadPart {
-    std::vector<std::string> headers;
-    std::string data;
-};
-
-std::vector<ReadPart> readMultipart(const MultipartForm::Encoded& encoded) {
-    const std::string prefix = "multipart/form-data; boundary=";
-    EXPECT_EQ(encoded.contentType.rfind(prefix, 0), 0u) << encoded.contentType;
-    const std::string delimiter = "--" + encoded.contentType.substr(prefix.size());
-    std::vector<ReadPart> parts;
-    std::size_t at = 0;
-    EXPECT_EQ(encoded.body.rfind(delimiter + "\r\n", 0), 0u);
-    for (;;) {
-        at = encoded.body.find(delimiter, at) + delimiter.size();
-        if (encoded.body.compare(at, 4, "--\r\n") == 0) {
-            EXPECT_EQ(at + 4, encoded.body.size()) << "nothing follows the closing delimiter";
-            return parts;
-        }
-        at += 2;  // the line break after the delimiter
-        ReadPart part;
-        for (std::size_t end = encoded.body.find("\r\n", at); end != at;
-             end = encoded.body.find("\r\n", at)) {
-            part.headers.push_back(encoded.body.substr(at, end - at));
-            at = end + 2;
-        }
-        at += 2;
-        const std::size_t next = encoded.body.find("\r\n" + delimiter, at);
-        part.data = encoded.body.substr(at, next - at);
-        parts.push_back(part);
-        at = next + 2;
-    }
+std::vector<kxtest::SentPart> readMultipart(const MultipartForm::Encoded& encoded) {
+    return kxtest::readMultipart(encoded.contentType, encoded.body);
 }
 
 TEST(MultipartFormTest, SendsEachFieldAndFileInOrderUnderOneBoundary) {
