@@ -92,7 +92,10 @@ void Button::drawContent(DrawingContext& context, const Rect& rect) const {
         context.setLineWidth(1.0);
         context.strokePath(bezel);
     }
-    // The image and the title side by side, centred as one.
+    drawImageAndTitle(context, rect);
+}
+
+void Button::drawImageAndTitle(DrawingContext& context, const Rect& rect) const {
     const Size content = contentSize();
     double x = rect.midX() - (content.width - 2 * kPadding) / 2.0;
     if (image_) {

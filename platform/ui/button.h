@@ -46,10 +46,12 @@ public:
 
 protected:
     void draw(DrawingContext& context, const Rect& rect) override;
+    // The background (image or bezel), then the image and the title.
+    virtual void drawContent(DrawingContext& context, const Rect& rect) const;
+    // The image and the title side by side, centred as one.
+    void drawImageAndTitle(DrawingContext& context, const Rect& rect) const;
 
 private:
-    void drawContent(DrawingContext& context, const Rect& rect) const;
-
     std::string title_;
     Color titleColor_ = Color::whiteColor();
     TextStyle font_{"Helvetica-Bold", 15};

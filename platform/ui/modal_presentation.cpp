@@ -51,9 +51,15 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     runAppearanceTransition(self, controller, animated, settle, std::move(completion));
 }
 
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    if (auto presenter = presenting_.lock()) return presenter;
+    auto parent = parent_.lock();
+    return parent ? parent->presentingViewController() : nullptr;
+}
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     if (!presented_) {
-        if (auto presenter = presenting_.lock()) {
+        if (auto presenter = presentingViewController()) {
             presenter->dismissViewController(animated, std::move(completion));
         }
         return;

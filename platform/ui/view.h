@@ -93,6 +93,10 @@ public:
     Point convertPointFromView(Point point, const View* view) const;
     Rect convertRectToView(const Rect& rect, const View* view) const;
 
+    // A turn of the mouse wheel over the view, `lines` steps away from the user (negative:
+    // towards); true when the view scrolled by it. The default scrolls nothing.
+    virtual bool scrollByWheel(double /*lines*/) { return false; }
+
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {

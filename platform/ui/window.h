@@ -59,6 +59,9 @@ public:
     void touchCancelled() { touches_.cancelled(); }
     // A whole pinch at a point, for the nearest enabled pinch recogniser under it.
     void pinch(Point point, double scale);
+    // A turn of the mouse wheel at a point, for the nearest view under it that scrolls; false
+    // when none does.
+    bool scrollWheel(Point point, double lines);
 
     // True while a modal presentation or dismissal is under way; another one is refused then,
     // with a log line, as on the phone.
