@@ -13,6 +13,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image_catalog.h"
 #include "platform/ui/application_main.h"
+#include "screens/favourites_layout.h"
 #include "traffic/data_server.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     if (options.serverURL) setDataServerBaseAddress(*options.serverURL);
     platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
     registerMapScreenLayout();
+    registerFavouritesLayout();
     return platform::applicationMain(options.application,
                                      [] { return std::make_unique<AppDelegate>(); });
 }

@@ -108,6 +108,13 @@ TEST_F(NavigationControllerTest, ANewButtonOrTitleShowsAtOnce) {
     const auto previous = places->navigationItem()->rightBarButtonItem();
     places->navigationItem()->setRightBarButtonItem(done);
     EXPECT_EQ(navigation->navigationBar()->buttonForItem(previous.get()), nullptr);
+    const Button* doneButton = navigation->navigationBar()->buttonForItem(done.get());
+    EXPECT_TRUE(doneButton->isBordered());
+    EXPECT_GT(doneButton->bezelColor().blue, 0.8) << "the done style is blue";
+    EXPECT_EQ(navigation->navigationBar()
+                  ->buttonForItem(places->navigationItem()->leftBarButtonItem().get())
+                  ->bezelColor(),
+              Button::kPlainBezelColor);
     log.take();
     finger.tap(centreOf(*done));
     EXPECT_EQ(log.take(), Events{"done"});

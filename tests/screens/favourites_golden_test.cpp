@@ -1,0 +1,21 @@
+// The bookmarks screen with the four first-start bookmarks, as the user sees it and in editing
+// mode, against golden pictures.
+
+#include <gtest/gtest.h>
+
+#include "tests/graphics/golden_image.h"
+#include "tests/screens/favourites_fixture.h"
+
+namespace {
+
+class FavouritesGoldenTest : public kxtest::FavouritesTest {};
+
+TEST_F(FavouritesGoldenTest, TheFirstStartBookmarksAndTheirEditingMode) {
+    store(kxtest::kFirstStartBookmarks);
+    open();
+    kxtest::expectMatchesGolden(screen.renderToImage(), KX_GOLDEN_DIR, "favourites_list");
+    favourites->edit();
+    kxtest::expectMatchesGolden(screen.renderToImage(), KX_GOLDEN_DIR, "favourites_editing");
+}
+
+}  // namespace
