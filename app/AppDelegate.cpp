@@ -2,7 +2,7 @@
 
 #include "app/app_configuration.h"
 #include "app/bookmark_store.h"
-#include "settings/ksSettingsManager.h"
+#include "app/bundle_version.h"
 #include "app/rating_alert.h"
 #include "map/mapViewController.h"
 #include "platform/foundation/bundle.h"
@@ -12,6 +12,7 @@
 #include "platform/net/network_activity_indicator.h"
 #include "screens/QuillaneUpdates.h"
 #include "screens/ksLocalAdManager.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
 #include "traffic/ksTimeManager.h"
 
@@ -20,8 +21,8 @@ using Setting = ksSettingsManager::Setting;
 AppDelegate::AppDelegate() {
     const platform::Bundle& bundle = platform::Bundle::main();
     ratingPrompt_ = std::make_shared<platform::RatingPrompt>(
-        platform::RatingPromptConfiguration{std::string(bundle.displayName),
-                                            std::string(bundle.version), storePageAddress()},
+        platform::RatingPromptConfiguration{std::string(bundle.displayName), bundleVersion(),
+                                            storePageAddress()},
         platform::UserDefaults::standard(), presentRatingAlert);
 }
 
@@ -55,15 +56,9 @@ void AppDelegate::setUpCrashReporter() {
 }
 
 void AppDelegate::overrideSettings() {
-    ksSettingsManager& settings = ksSettingsManager::sharedInstance();
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    settings.setFAAData(1);
-    defaults.setInteger(ksSettingsManager::defaultsKey(Setting::FAAData),
-                        ksSettingsManager::storedForm(Setting::FAAData, 1));
-    settings.setHistLine(0);
-    defaults.setInteger(ksSettingsManager::defaultsKey(Setting::HistLine),
-                        ksSettingsManager::storedForm(Setting::HistLine, 0));
-    defaults.synchronize();
+    writeSetting(Setting::FAAData, 1);
+    writeSetting(Setting::HistLine, 0);
+    platform::UserDefaults::standard().synchronize();
 }
 
 void AppDelegate::didBecomeActive() {

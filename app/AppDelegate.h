@@ -12,6 +12,7 @@
 #include "platform/store/persistent_store_coordinator.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/ui/window.h"
+#include "settings/ksSettingsManager.h"
 
 class mapViewController;
 
@@ -50,10 +51,17 @@ public:
     bool shouldUseLiveIdentifier() override { return true; }
 
 private:
-    // Reschedules the reminder notification, and runs the first-start steps after an
-    // installation or an upgrade. Neither has anything to do until they are built.
-    void nagLocalNote() {}
-    void versionCheck() {}
+    // Moves the one reminder notification to 60 days from now.
+    void nagLocalNote();
+    // Recognises the first start after an installation and the first start of a version that
+    // has not run here before, and runs the steps for it.
+    void versionCheck();
+    void firstStartAfterFreshInstall();
+    void firstStartAfterUpgradeDowngrade();
+    // Sets the setting and writes its stored form under its key.
+    static void writeSetting(ksSettingsManager::Setting setting, int value);
+    // Adds the four example bookmarks, each saved at once.
+    void seedBookmarks();
     void setUpCrashReporter();
     void overrideSettings();
     // Writes the bookmarks' pending changes, logging a failure; nothing when there are none.

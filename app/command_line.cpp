@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/foundation/bundle.h"
+#include "platform/location/fixed_location_provider.h"
 #include "platform/net/url_resolution.h"
 
 namespace {
@@ -107,6 +108,11 @@ constexpr ValueOption kValueOptions[] = {
          options.application.scale = value == "2" ? 2.0 : 1.0;
          return true;
      }},
+    {"--location", "LAT,LON in degrees, such as 51.5,-0.1",
+     [](std::string_view value, KestrixOptions& options) {
+         options.location = platform::parseCoordinate(value);
+         return options.location.has_value();
+     }},
     {"--device", "a model identifier such as iPhone1,2",
      [](std::string_view value, KestrixOptions& options) {
          if (!isDeviceModel(value)) return false;
@@ -189,6 +195,8 @@ std::string commandLineUsage() {
            "  --server URL        the data server's base address (default: the sample data\n"
            "                      server on this machine)\n"
            "  --scale 1|2         the screen's scale; 2 draws each point as 2 x 2 pixels\n"
+           "  --location LAT,LON  stand there instead of asking the desktop's location\n"
+           "                      service, e.g. 51.5,-0.1\n"
            "  --device MODEL      the device model to run as, e.g. iPhone1,2\n"
            "  --help              show this and exit\n"
            "  URL                 a URL to start with, e.g. kskestrix://?flight=BAW123\n";

@@ -8,12 +8,15 @@
 #include <variant>
 
 #include "platform/foundation/folders.h"
+#include "platform/map/geometry.h"
 #include "platform/ui/application_main.h"
 
 // What the kestrix command line asks for. Reading it applies nothing.
 struct KestrixOptions {
     platform::ApplicationOptions application;
     std::optional<std::string> serverURL;  // the data server's base address
+    // Where the device stands, in place of the desktop's location service.
+    std::optional<platform::Coordinate> location;
     bool help = false;
 };
 

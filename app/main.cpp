@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/command_line.h"
+#include "app/desktop_services.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image_catalog.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
     registerMapScreenLayout();
     registerFavouritesLayout();
-    return platform::applicationMain(options.application,
-                                     [] { return std::make_unique<AppDelegate>(); });
+    return platform::applicationMain(options.application, [&options] {
+        installDesktopServices(
+            {options.location, options.application.home, KX_RESOURCES_DIR, KX_REMINDER_COMMAND});
+        return std::make_unique<AppDelegate>();
+    });
 }

@@ -6,7 +6,6 @@
 #include "map/map_notifications.h"
 #include "map/slow_devices.h"
 #include "platform/foundation/device.h"
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
@@ -14,7 +13,6 @@
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
-#include "traffic/ksTimeManager.h"
 #include "traffic/traffic_notifications.h"
 
 using platform::NotificationCenter;
@@ -22,7 +20,6 @@ using platform::NotificationCenter;
 namespace {
 
 constexpr double kMoveInterval = 1.0;
-constexpr double kFastStartDelay = 5.0;
 constexpr platform::Point kBannerOrigin{0, 43};
 // Bar style 2: black, translucent.
 constexpr auto kExtraToolbarStyle = platform::BarStyle::blackTranslucent;
@@ -50,8 +47,8 @@ void mapViewController::viewDidLoad() {
         mapView_->setDelegate(std::static_pointer_cast<mapViewController>(shared_from_this()));
     }
     lastZoom_ = 0;
-    // 3. The first region.
-    if (ksSettingsManager::sharedInstance().isHomeLocationSet()) startHomeRegion();
+    // The first region, from the home location or the location service.
+    startFirstRegion();
     // 4 to 6, 9: once per screen object, so a reload adds no second set.
     if (!observersRegistered_) {
         registerObservers();
@@ -65,29 +62,6 @@ void mapViewController::viewDidLoad() {
     startTimers();
     // 12.
     placeAdBanner();
-}
-
-void mapViewController::startHomeRegion() {
-    auto& settings = ksSettingsManager::sharedInstance();
-    if (mapView_) mapView_->setRegion(settings.getRegionForHomeLocation(), true);
-    if (!settings.isMultitaskingCapable()) {
-        ksLiveDataManager::sharedInstance().startTimer();
-        ksTimeManager::sharedInstance().getAndSetOffset();
-    }
-    scheduleFastStart();
-}
-
-void mapViewController::scheduleFastStart() {
-    // The bounds are taken when it runs, so a region the user changed meanwhile counts; a screen
-    // gone by then asks for nothing.
-    platform::DispatchQueue::main()->after(kFastStartDelay, [screen = weak_from_this()] {
-        const auto alive = screen.lock();
-        if (!alive) return;
-        const auto& mapView = static_cast<mapViewController&>(*alive).mapView_;
-        if (!mapView) return;
-        ksLiveDataManager::sharedInstance().updateLiveDataFromServerWithBounds(
-            mapView->getCurrentMapBounds(true));
-    });
 }
 
 void mapViewController::registerObservers() {
@@ -195,6 +169,7 @@ void mapViewController::updateScreen(bool reposition) {
             break;  // another value leaves the type as it is
     }
     mapView_->setShowsUserLocation(settings.UserLocation() != 0);
+    userLocationFeed_->follow(mapView_);
     if (reposition) updatePlaneLocationsUsingThreadedCoord(true);
     // Changed colour and label settings show at once on the markers in view.
     // Each marker view keeps its last drawing, so each is marked, and the map draws them again.
@@ -209,6 +184,9 @@ void mapViewController::updateScreen(bool reposition) {
 
 void mapViewController::viewDidUnload() {
     ViewController::viewDidUnload();
+    if (locationManager_) locationManager_->stopUpdatingLocation();
+    locationManager_.reset();
+    userLocationFeed_->stop();
     if (!mapView_) return;
     Annotations planes;
     for (const auto& annotation : mapView_->annotations()) {

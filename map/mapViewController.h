@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "map/ksMapView.h"
+#include "map/user_location_feed.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/timer.h"
+#include "platform/location/location_manager.h"
 #include "platform/net/reachability_monitor.h"
 #include "platform/services/ad_banner_view.h"
 #include "platform/store/managed_object_context.h"
@@ -29,7 +31,8 @@ class DispatchQueue;
 // backing map and feeds the visible map from it. Main thread only; lives for the whole run.
 class mapViewController final : public platform::ViewController,
                                 public ksMapViewDelegate,
-                                public platform::AdBannerDelegate {
+                                public platform::AdBannerDelegate,
+                                public platform::LocationManagerDelegate {
 public:
     static constexpr const char* kLayoutName = "mapViewController";
     // The reuse identifier of the aircraft marker views.
@@ -76,6 +79,12 @@ public:
         return reachability_;
     }
     const std::shared_ptr<platform::Timer>& timer() const { return timer_; }
+    // The location client of the start-up without a home region; none after an unload.
+    const std::shared_ptr<platform::LocationManager>& locationManager() const {
+        return locationManager_;
+    }
+    // Keeps the visible map's user-location marker on the device's position while it is shown.
+    const UserLocationFeed& userLocationFeed() const { return *userLocationFeed_; }
     const std::shared_ptr<platform::Timer>& annotationTimer() const { return annotationTimer_; }
 
     const std::shared_ptr<platform::ManagedObjectContext>& managedObjectContext() const {
@@ -135,6 +144,13 @@ public:
         platform::MapView& mapView,
         const std::shared_ptr<platform::Annotation>& annotation) override;
 
+    // --- Location start-up ---
+    // Each fix, also one that arrives after the updates stopped: centres the map on it with a
+    // span of 1.5 degrees, stops the updates and asks for that area 5 s later.
+    void locationManagerDidUpdateToLocation(platform::LocationManager& manager,
+                                            const platform::Location& newLocation,
+                                            const std::optional<platform::Location>&) override;
+
     // --- Small handlers ---
     // The long press on the screen takes the banner off it for the rest of the run.
     void longPressHandler();
@@ -144,7 +160,12 @@ public:
 
 private:
     void registerObservers();
+    // The first region: the home region, or the location service's first fix.
+    void startFirstRegion();
     void startHomeRegion();
+    void startLocationPath();
+    void showEnableLocationServicesAlert();
+    // Asks for the visible area 5 s from now.
     void scheduleFastStart();
     void makeExtraToolbar();
     void placeAdBanner();
@@ -165,6 +186,9 @@ private:
     void alertPress() {}
     void chartPress() {}
 
+    std::shared_ptr<platform::LocationManager> locationManager_;
+    const std::shared_ptr<UserLocationFeed> userLocationFeed_ =
+        std::make_shared<UserLocationFeed>();
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::ReachabilityMonitor> reachability_;
     std::shared_ptr<platform::BarButtonItem> moreButton_;

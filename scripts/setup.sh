@@ -26,8 +26,12 @@ packages=(
     # drawing (Cairo), text (Pango) in the one pinned font, the desktop window (SDL2), and a
     # virtual display for the window's test
     libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev xvfb xauth
-    # the program's images are drawn as SVG and rasterised at build time
-    librsvg2-bin
+    # the program's images are drawn as SVG and rasterised at build time; its chime is computed
+    # by a Python script
+    librsvg2-bin python3
+    # the desktop's services over D-Bus (GDBus): GeoClue, notifications, the user's service
+    # manager; a private bus and fake services for their tests
+    libglib2.0-dev dbus-daemon python3-dbusmock
 )
 
 missing=()

@@ -23,9 +23,17 @@ protected:
     ~AdBannerDelegate() = default;
 };
 
+// The device's position as the ad network takes it: degrees, and the accuracy in metres.
+struct AdLocation {
+    float latitude = 0;
+    float longitude = 0;
+    float accuracy = 0;
+    bool operator==(const AdLocation&) const = default;
+};
+
 // One request for an advertisement, with the device's position when it is known.
 struct AdRequest {
-    std::optional<Coordinate> location;
+    std::optional<AdLocation> location;
 };
 
 // The advertisement banner. This stand-in reaches no ad network: a request with an ad unit

@@ -6,7 +6,8 @@
 
 #if defined(__SANITIZE_THREAD__)
 // The drawing and text libraries hand their objects between threads (Pango's own font-loading
-// thread, Cairo's recycling), and so does the HTTP server library of the loopback test servers
+// thread, Cairo's recycling), so does GDBus (its worker thread and the callers' threads), and so
+// does the HTTP server library of the loopback test servers
 // (its worker pool), through synchronisation in their own uninstrumented code, which
 // ThreadSanitizer cannot see and would report as races. Accesses those libraries make
 // themselves are left out; the project's own stay in.
@@ -18,6 +19,7 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:libpangocairo-1.0.so.0\n"
            "called_from_lib:libglib-2.0.so.0\n"
            "called_from_lib:libgobject-2.0.so.0\n"
+           "called_from_lib:libgio-2.0.so.0\n"
            "called_from_lib:libharfbuzz.so.0\n"
            "called_from_lib:libfreetype.so.6\n"
            // Only reports with the HTTP server library's own frames: its queue's locks must
