@@ -32,6 +32,10 @@ packages=(
     # the desktop's services over D-Bus (GDBus): GeoClue, notifications, the user's service
     # manager; a private bus and fake services for their tests
     libglib2.0-dev dbus-daemon python3-dbusmock
+    # the web page screen's HTML and CSS engine
+    liblitehtml-dev
+    # the desktop's opener, which takes web and store pages to the user's browser
+    xdg-utils
 )
 
 missing=()

@@ -16,9 +16,9 @@
 #include "platform/map/map_view.h"
 #include "platform/ui/window.h"
 #include "settings/ksSettingsManager.h"
-#include "tests/graphics/golden_image.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/mapdisplay/marker_fixture.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/QUILPlane.h"
 

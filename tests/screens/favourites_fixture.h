@@ -12,7 +12,7 @@
 #include "screens/Event.h"
 #include "screens/FavoritesViewDelegate.h"
 #include "screens/favouritesViewController.h"
-#include "screens/favourites_layout.h"
+#include "screens/screen_layouts.h"
 #include "settings/ksSettingsManager.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
@@ -51,7 +51,7 @@ class FavouritesTest : public UiTest {
 protected:
     FavouritesTest() {
         platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
-        registerFavouritesLayout();
+        registerScreenLayouts();
         for (const auto key : {ksSettingsManager::kHomeLocationKey, ksSettingsManager::kHomeLatKey,
                                ksSettingsManager::kHomeLonKey, ksSettingsManager::kHomeLatSpanKey,
                                ksSettingsManager::kHomeLonSpanKey}) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/graphics/golden_image.h"
+#include "tests/support/golden_image.h"
 #include "tests/screens/favourites_fixture.h"
 
 namespace {

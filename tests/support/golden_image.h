@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,8 +11,8 @@
 
 namespace kxtest {
 
-// Checks a drawing against its golden picture, `name`.png in `folder`, pixel for pixel. When
-// they differ, the actual picture and a diff (changed pixels in magenta) are written beside the
+// Compares a drawing with its golden picture `<folder>/<name>.png`, pixel for pixel. When they
+// differ, the actual picture and a diff (changed pixels in magenta) are written beside the
 // golden one; KESTRIX_UPDATE_GOLDENS=1 writes a new golden picture instead.
 inline void expectMatchesGolden(const platform::Image& drawn, const std::filesystem::path& folder,
                                 const std::string& name) {
@@ -24,11 +23,10 @@ inline void expectMatchesGolden(const platform::Image& drawn, const std::filesys
     }
     const auto expected = platform::Image::fromPNGFile(golden);
     ASSERT_TRUE(expected) << "no golden picture " << golden;
-    const bool sameSize = expected->pixelWidth() == drawn.pixelWidth() &&
-                          expected->pixelHeight() == drawn.pixelHeight();
-    bool same = sameSize;
+    bool same = expected->pixelWidth() == drawn.pixelWidth() &&
+                expected->pixelHeight() == drawn.pixelHeight();
     std::vector<uint32_t> diff;
-    for (int y = 0; sameSize && y < drawn.pixelHeight(); ++y) {
+    for (int y = 0; same && y < drawn.pixelHeight(); ++y) {
         for (int x = 0; x < drawn.pixelWidth(); ++x) {
             const bool equal = expected->pixel(x, y) == drawn.pixel(x, y);
             diff.push_back(equal ? 0u : 0xffff00ffu);
@@ -37,7 +35,7 @@ inline void expectMatchesGolden(const platform::Image& drawn, const std::filesys
     }
     if (same) return;
     drawn.writePNG(folder / (name + ".actual.png"));
-    if (sameSize) {
+    if (diff.size() == static_cast<size_t>(drawn.pixelWidth() * drawn.pixelHeight())) {
         platform::Image(drawn.pixelWidth(), drawn.pixelHeight(), 1.0, diff)
             .writePNG(folder / (name + ".diff.png"));
     }
