@@ -13,9 +13,9 @@ class FavouritesGoldenTest : public kxtest::FavouritesTest {};
 TEST_F(FavouritesGoldenTest, TheFirstStartBookmarksAndTheirEditingMode) {
     store(kxtest::kFirstStartBookmarks);
     open();
-    kxtest::expectMatchesGolden(screen.renderToImage(), KX_GOLDEN_DIR, "favourites_list");
+    EXPECT_TRUE(kxtest::matchesGolden(screen.renderToImage(), KX_GOLDEN_DIR, "favourites_list"));
     favourites->edit();
-    kxtest::expectMatchesGolden(screen.renderToImage(), KX_GOLDEN_DIR, "favourites_editing");
+    EXPECT_TRUE(kxtest::matchesGolden(screen.renderToImage(), KX_GOLDEN_DIR, "favourites_editing"));
 }
 
 }  // namespace
