@@ -8,11 +8,14 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/ui/pan_gesture_recognizer.h"
 #include "platform/ui/tap_gesture_recognizer.h"
+#include "platform/ui/view_animation.h"
 
 namespace platform {
 namespace {
 
 constexpr Color kSeparatorColor = Color::gray(0.88);
+// How long a deleted row takes to fade and the rows below it to move up.
+constexpr double kRowAnimationDuration = 0.3;
 
 }  // namespace
 
@@ -207,6 +210,9 @@ void TableView::layoutCells() {
             cell->setEditing(editing_, false);
             cell->setSelected(selected_ == indexPath, false);
             cell->setShowsDeleteConfirmation(confirming_ == indexPath);
+            // Placed before it is shown, so that a cell coming into sight as rows move is not
+            // shown moving from where it stood for another row.
+            cell->setFrame(rectForRowAtIndexPath(indexPath));
             addSubview(cell);
         }
         cell->setFrame(rectForRowAtIndexPath(indexPath));
@@ -271,7 +277,25 @@ void TableView::deleteConfirmed(TableViewCell& cell) {
     }
 }
 
-void TableView::deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths, TableViewRowAnimation) {
+void TableView::fadeOut(const std::shared_ptr<TableViewCell>& cell) {
+    // Out of the rows already; its controls no longer reach the table.
+    cell->tableView_ = nullptr;
+    std::weak_ptr<View> table = weak_from_this();
+    ViewAnimation::animate(
+        kRowAnimationDuration, 0, 0, [&] { cell->setAlpha(0); },
+        [table, cell](bool) {
+            cell->setAlpha(1);
+            if (auto shown = std::static_pointer_cast<TableView>(table.lock())) {
+                shown->enqueue(cell);
+            } else {
+                cell->removeFromSuperview();
+            }
+        });
+}
+
+void TableView::deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths,
+                                       TableViewRowAnimation animation) {
+    const bool fade = animation == TableViewRowAnimation::fade;
     std::sort(indexPaths.begin(), indexPaths.end());
     indexPaths.erase(std::unique(indexPaths.begin(), indexPaths.end()), indexPaths.end());
     std::erase_if(indexPaths, [&](const IndexPath& indexPath) {
@@ -290,6 +314,8 @@ void TableView::deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths, TableV
     for (auto& [indexPath, cell] : visible_) {
         if (const auto to = moved(indexPath)) {
             staying[*to] = cell;
+        } else if (fade) {
+            fadeOut(cell);
         } else {
             enqueue(cell);
         }
@@ -313,8 +339,11 @@ void TableView::deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths, TableV
         reloadData();
         return;
     }
-    setContentOffset(contentOffset());
-    layoutCells();
+    // The rows below move up as the deleted ones fade.
+    ViewAnimation::animate(fade ? kRowAnimationDuration : 0.0, 0, 0, [this] {
+        setContentOffset(contentOffset());
+        layoutCells();
+    });
     setNeedsDisplay();
 }
 

@@ -95,8 +95,9 @@ public:
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool animated);
     // Takes the rows out after the data source has taken them from its data; the rows below
-    // move up. When the data source's counts do not then agree with the table's, the table logs
-    // it and reloads.
+    // move up. With the fade, the rows fade out where they stood while the rows below move up,
+    // both over 0.3 s; the rest of the table is up to date at once. When the data source's
+    // counts do not then agree with the table's, the table logs it and reloads.
     void deleteRowsAtIndexPaths(std::vector<IndexPath> indexPaths, TableViewRowAnimation animation);
 
     // Scrolling: the offset is the table's bounds origin, the top of the part in sight.
@@ -120,6 +121,8 @@ private:
     // Gives every row in sight its cell, in its place, and pools the cells of rows out of sight.
     void layoutCells();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
+    // Fades a deleted row's cell out where it stands, then takes it back into the pool.
+    void fadeOut(const std::shared_ptr<TableViewCell>& cell);
     std::vector<IndexPath> rowsInSight() const;
     double rowTop(IndexPath indexPath) const;
     void setDeleteConfirmation(std::optional<IndexPath> indexPath);

@@ -38,9 +38,11 @@ protected:
             names += Event(object).name() + ";";
         return names;
     }
+    // Deletes a row in editing mode as the user does, and waits for the rows to settle.
     void deleteRow(int row) {
         finger.tap(rowCentre(row, 6 + platform::DeleteControl::kSide / 2));
         finger.tap(rowCentre(row, 320 - 10 - platform::DeleteConfirmationButton::kSize.width / 2));
+        driver.advance(0.35);
     }
     static std::vector<Bookmark> numbered(int count) {
         std::vector<Bookmark> bookmarks;

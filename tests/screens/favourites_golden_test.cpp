@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/golden_image.h"
 #include "tests/screens/favourites_fixture.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 

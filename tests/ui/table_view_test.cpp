@@ -250,6 +250,7 @@ TEST_F(TableViewTest, EditingModeOffersTheDeleteControlAndAsksToConfirm) {
     EXPECT_EQ(table->indexPathForCell(*belowCell), (IndexPath{0, 1})) << "moved up";
     EXPECT_TRUE(belowCell->isEditing());
 
+    driver.advance(0.35);  // the rows below have moved up
     table->setEditing(false, true);
     EXPECT_TRUE(belowCell->deleteControl().isHidden());
     EXPECT_FALSE(belowCell->accessoryView()->isHidden());
@@ -281,6 +282,28 @@ TEST_F(TableViewTest, DeletingRowsMovesTheRowsBelowUpWithTheirSelection) {
     rows->remove(*table, {0, 0});
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_EQ(textsInSight(*rows), (Events{"row 0.2", "row 0.4", "row 0.5", "row 0.6", "row 0.7"}));
+}
+
+TEST_F(TableViewTest, ADeletedRowFadesWhereItStoodAsTheRowsBelowMoveUp) {
+    auto rows = load({8});
+    const auto deletedCell = table->cellForRowAtIndexPath({0, 1});
+    const auto belowCell = table->cellForRowAtIndexPath({0, 2});
+    rows->remove(*table, {0, 1});
+    EXPECT_EQ(table->indexPathForCell(*belowCell), (IndexPath{0, 1})) << "at once";
+    EXPECT_FALSE(table->indexPathForCell(*deletedCell));
+    EXPECT_EQ(deletedCell->superview(), table.get()) << "still shown, fading";
+
+    driver.advance(0.15);
+    EXPECT_NEAR(deletedCell->presentationAlpha(), 0.5, 1e-3);
+    EXPECT_NEAR(belowCell->presentationFrame().minY(), 1.5 * 44, 1e-3) << "half way up";
+
+    driver.advance(0.2);
+    EXPECT_EQ(deletedCell->superview(), nullptr);
+    EXPECT_EQ(deletedCell->alpha(), 1) << "whole again for its next row";
+    EXPECT_EQ(belowCell->presentationFrame().minY(), 44);
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("Row"), deletedCell) << "back in the pool";
+    finger.tap(onScreen({0, 1}));
+    EXPECT_EQ(rows->events.take(), Events{"select 0.1"});
 }
 
 TEST_F(TableViewTest, ADataSourceThatDisagreesAfterADeletionIsReloaded) {
