@@ -26,9 +26,11 @@ enum class InterfaceOrientation {
 // controllers do.
 //
 // Appearance: viewWillAppear / viewWillDisappear run when a change of screen starts, and
-// viewDidAppear / viewDidDisappear on the next turn of the main loop, when it has settled; the
-// leaving screen hears each step before the arriving one. Animated or not, no animation is
-// drawn: a change always settles on the next loop turn.
+// viewDidAppear / viewDidDisappear when it has settled; the leaving screen hears each step
+// before the arriving one. An animated presentation or dismissal in the cross-dissolve style is
+// drawn: the presented screen fades in over the one it covers (or out over the one coming back)
+// in 0.35 s, taking no touches meanwhile, and the change settles when the fade ends. Every other
+// change is not drawn and settles on the next loop turn.
 //
 // Memory warnings: the controller's view is released, and viewDidUnload called, when the view is
 // not in a window (a screen covered by a modal one is not); the next access loads it again and

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         fixture.show();
         screen().mapView()->setRegion(kLondon, false);
-        fixture.driver.runUntilIdle();
+        settle();
     }
     // Slides the extra toolbar in unless it is shown, taps its Add button, and answers the
     // naming alert.
@@ -31,7 +31,7 @@ protected:
             fixture.driver.advance(mapViewController::kSlideDuration + 0.05);
         }
         tap(*screen().extraToolbar(), *screen().extraToolbar()->items()[0]);
-        fixture.driver.runUntilIdle();
+        settle();
         return AlertLog::shared().frontmost();
     }
 
@@ -75,7 +75,7 @@ TEST_F(MapBookmarkTest, OKStoresTheRegionInViewUnderTheNameTyped) {
         fixture.driver.advance(2.0);
         const CoordinateRegion atAnswer = screen().mapView()->region();
         alert->clickButtonAtIndex(c.button);
-        fixture.driver.runUntilIdle();
+        settle();
         const auto stored = storedBookmarks();
         if (c.stored) ++expected;
         ASSERT_EQ(stored.size(), expected);
@@ -110,7 +110,7 @@ TEST_F(MapBookmarkTest, WithoutABookmarkStoreNothingIsStored) {
     const auto alert = tapAdd();
     fixture.window->insertText("Nowhere");
     alert->clickButtonAtIndex(1);
-    fixture.driver.runUntilIdle();
+    settle();
     screen().setManagedObjectContext(context);
     EXPECT_TRUE(storedBookmarks().empty());
     EXPECT_FALSE(context->hasChanges());
@@ -122,10 +122,10 @@ TEST_F(MapBookmarkTest, TheBookmarksButtonOpensTheListAndTheChosenOneIsShown) {
     screen().mapView()->setRegion({{51.5, -0.1}, {0.2, 0.3}}, false);
     screen().addEventWithString("London");
     screen().mapView()->setRegion({{-33.9, 151.2}, {5, 5}}, false);
-    fixture.driver.runUntilIdle();
+    settle();
 
     tap(*screen().topToolbar(), topItem(3));
-    fixture.driver.runUntilIdle();
+    settle();
     const auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
         screen().presentedViewController());
     ASSERT_TRUE(navigation);
@@ -140,7 +140,7 @@ TEST_F(MapBookmarkTest, TheBookmarksButtonOpensTheListAndTheChosenOneIsShown) {
     auto& table = *favourites->eventTableView();
     const platform::Rect row = table.rectForRowAtIndexPath({0, 0});
     finger.tap(table.convertPointToView({100, row.midY()}, nullptr));
-    fixture.driver.runUntilIdle();
+    settle();
     EXPECT_EQ(screen().presentedViewController(), nullptr);
     EXPECT_TRUE(screen().isVisible()) << "shown again";
     const CoordinateRegion shown = screen().mapView()->region();
@@ -163,13 +163,13 @@ TEST_F(MapBookmarkTest, TheBookmarksButtonOpensTheListAndTheChosenOneIsShown) {
 
 TEST_F(MapBookmarkTest, CloseVCDismissesTheScreenShownOverTheMap) {
     screen().favPress();
-    fixture.driver.runUntilIdle();
+    settle();
     ASSERT_TRUE(screen().presentedViewController());
     screen().closeVC();
-    fixture.driver.runUntilIdle();
+    settle();
     EXPECT_EQ(screen().presentedViewController(), nullptr);
     screen().closeVC();  // with nothing over the map, nothing happens
-    fixture.driver.runUntilIdle();
+    settle();
     EXPECT_TRUE(screen().isVisible());
 }
 

@@ -32,13 +32,13 @@ protected:
     }
     void closePage() {
         pageShown()->closePress();
-        fixture.driver.runUntilIdle();
+        settle();
     }
 };
 
 TEST_F(MapMessagePageTest, AnAnnouncedPageIsPresentedOverTheMap) {
     announce(kFirstPage);
-    fixture.driver.runUntilIdle();
+    settle();
     const auto page = pageShown();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->urlString(), kFirstPage);
@@ -52,7 +52,7 @@ TEST_F(MapMessagePageTest, AnAnnouncedPageIsPresentedOverTheMap) {
 TEST_F(MapMessagePageTest, APageAnnouncedWhileTheBookmarksAreShownWaitsForTheMap) {
     platform::LogCapture log;
     tap(*screen().topToolbar(), topItem(3));
-    fixture.driver.runUntilIdle();
+    settle();
     const auto bookmarks = std::dynamic_pointer_cast<platform::NavigationController>(
         screen().presentedViewController());
     ASSERT_TRUE(bookmarks);
@@ -65,7 +65,7 @@ TEST_F(MapMessagePageTest, APageAnnouncedWhileTheBookmarksAreShownWaitsForTheMap
     const auto favourites =
         std::dynamic_pointer_cast<favouritesViewController>(bookmarks->topViewController());
     favourites->closeButtonPress();
-    fixture.driver.runUntilIdle();
+    settle();
     ASSERT_TRUE(pageShown());
     EXPECT_EQ(pageShown()->urlString(), kFirstPage);
 }
@@ -73,11 +73,11 @@ TEST_F(MapMessagePageTest, APageAnnouncedWhileTheBookmarksAreShownWaitsForTheMap
 TEST_F(MapMessagePageTest, PagesAnnouncedWhileCoveredFollowEachOtherInOrder) {
     screen().favPress();
     announce(kFirstPage);  // delivered while the bookmarks are still coming in
-    fixture.driver.runUntilIdle();
+    settle();
     announce(kSecondPage);
     fixture.driver.advance(5.0);
     screen().closeVC();
-    fixture.driver.runUntilIdle();
+    settle();
     ASSERT_TRUE(pageShown());
     EXPECT_EQ(pageShown()->urlString(), kFirstPage);
     closePage();
@@ -90,7 +90,7 @@ TEST_F(MapMessagePageTest, PagesAnnouncedWhileCoveredFollowEachOtherInOrder) {
 TEST_F(MapMessagePageTest, AnAnnouncementWithoutAnAddressShowsNothing) {
     platform::LogCapture log;
     NotificationCenter::defaultCenter().post(kMessagingNotification);
-    fixture.driver.runUntilIdle();
+    settle();
     EXPECT_EQ(screen().presentedViewController(), nullptr);
     EXPECT_TRUE(log.contains("without its address"));
 }

@@ -38,6 +38,9 @@ protected:
     }
 
     mapViewController& screen() { return *fixture.screen; }
+    // Lets the program run until a change of screen has settled: the cross-dissolve of the
+    // bookmarks screen takes 0.35 s.
+    void settle() { fixture.driver.advance(0.4); }
 
     // Taps a toolbar's item where its button stands on screen now.
     void tap(const platform::Toolbar& toolbar, const platform::BarButtonItem& item) {

@@ -123,7 +123,7 @@ TEST_F(FavouritesScreenTest, ChoosingABookmarkZoomsToItOnceAndThenCloses) {
     EXPECT_EQ(map->zoomed[0].name(), "London, UK");
     EXPECT_EQ(map->stillPresenting, std::vector<bool>{true}) << "told before the screen goes";
     EXPECT_FALSE(table().indexPathForSelectedRow()) << "deselected";
-    driver.runUntilIdle();
+    settle();
     EXPECT_EQ(map->presentedViewController(), nullptr);
     EXPECT_EQ(navigation->view()->window(), nullptr) << "the whole navigation controller went";
     EXPECT_EQ(map->zoomed.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(FavouritesScreenTest, CloseGoesWithoutChoosing) {
     store(kFirstStartBookmarks);
     open();
     finger.tap(centreOf(*favourites->closeButton()));
-    driver.runUntilIdle();
+    settle();
     EXPECT_EQ(map->presentedViewController(), nullptr);
     EXPECT_TRUE(map->zoomed.empty());
 }

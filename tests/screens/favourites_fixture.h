@@ -85,8 +85,10 @@ protected:
         navigation = platform::NavigationController::withRootViewController(favourites);
         navigation->setModalTransitionStyle(platform::ModalTransitionStyle::crossDissolve);
         map->presentViewController(navigation, true);
-        driver.runUntilIdle();
+        settle();
     }
+    // Lets a change of screen settle: the cross-dissolve takes 0.35 s.
+    void settle() { driver.advance(0.4); }
     void open() { open(context); }
 
     platform::TableView& table() const { return *favourites->eventTableView(); }

@@ -46,7 +46,7 @@ protected:
     void present() {
         navigation->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
         presenter->presentViewController(navigation, true);
-        driver.runUntilIdle();
+        driver.advance(0.4);  // the cross-dissolve
     }
     Point centreOf(const BarButtonItem& item) const {
         const auto* button = navigation->navigationBar()->buttonForItem(&item);
@@ -130,7 +130,7 @@ TEST_F(NavigationControllerTest, TheScreenDismissesTheWholeContainer) {
     EXPECT_EQ(navigation->modalTransitionStyle(), ModalTransitionStyle::crossDissolve);
 
     places->dismissViewController(true);
-    driver.runUntilIdle();
+    driver.advance(0.4);
     EXPECT_EQ(log.take(), (Events{"viewWillDisappear", "viewDidDisappear"}));
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
     EXPECT_EQ(navigation->view()->window(), nullptr);
