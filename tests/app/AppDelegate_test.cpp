@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/bookmark_store.h"
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/device.h"
@@ -15,7 +16,6 @@
 #include "screens/ksAdViewController.h"
 #include "screens/ksLocalAdManager.h"
 #include "screens/screen_layouts.h"
-#include "settings/ksSettingsManager.h"
 #include "tests/support/fixed_routes.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
