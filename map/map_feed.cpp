@@ -4,10 +4,10 @@
 
 #include <unordered_map>
 
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_feed_geometry.h"
 #include "map/map_feed_limits.h"
-#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 
 using platform::Annotation;
