@@ -63,10 +63,14 @@ void AppDelegate::overrideSettings() {
 }
 
 void AppDelegate::didBecomeActive() {
-    if (ksSettingsManager::sharedInstance().isMultitaskingCapable()) {
+    // On a device without multitasking the map screen starts the live data once, when its first
+    // region is known; so the activation after an interruption starts again what the
+    // resignation stopped, or the program would poll no more.
+    if (ksSettingsManager::sharedInstance().isMultitaskingCapable() || liveDataStoppedByResign_) {
         ksLiveDataManager::sharedInstance().startTimer();
         ksTimeManager::sharedInstance().getAndSetOffset();
     }
+    liveDataStoppedByResign_ = false;
     if (const int adNumber = ksLocalAdManager::sharedInstance().getAdNumber(); adNumber != 0) {
         auto advertisement = std::make_shared<ksAdViewController>();
         advertisement->setAdNumber(adNumber);
@@ -75,7 +79,9 @@ void AppDelegate::didBecomeActive() {
 }
 
 void AppDelegate::willResignActive() {
-    ksLiveDataManager::sharedInstance().stopTimer();
+    ksLiveDataManager& liveData = ksLiveDataManager::sharedInstance();
+    liveDataStoppedByResign_ = liveData.pollTimer() && liveData.pollTimer()->isValid();
+    liveData.stopTimer();
 }
 
 void AppDelegate::didEnterBackground() {

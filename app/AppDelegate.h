@@ -71,6 +71,8 @@ private:
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::PersistentStoreCoordinator> persistentStoreCoordinator_;
     bool storeFailed_ = false;
+    // The live data was running when the program last resigned active.
+    bool liveDataStoppedByResign_ = false;
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<mapViewController> viewController_;
     platform::CrashReporter crashReporter_;

@@ -11,6 +11,10 @@
 namespace {
 
 constexpr size_t kMaxDeviceModelLength = 64;
+// The longest wait for a screenshot: a day. A longer one is a mistake, and a huge one would
+// never end.
+constexpr double kMaxScreenshotDelay = 24 * 60 * 60;
+constexpr unsigned kMaxPort = 65535;
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -20,13 +24,13 @@ bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A time in seconds: a plain decimal number, not negative.
-std::optional<double> secondsIn(std::string_view text) {
+// A screenshot delay in seconds: a plain decimal number from 0 to kMaxScreenshotDelay.
+std::optional<double> screenshotDelayIn(std::string_view text) {
     double value = 0;
     const auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0) {
+        value < 0 || value > kMaxScreenshotDelay) {
         return std::nullopt;
     }
     return value;
@@ -51,10 +55,46 @@ bool hasNoSpaceOrControl(std::string_view text) {
     return true;
 }
 
-// An http or https address with a host.
-bool isServerURL(std::string_view text) {
-    return (text.starts_with("http://") || text.starts_with("https://")) &&
-           hasNoSpaceOrControl(text) && !platform::hostOfUrl(text).empty();
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The scheme of `text` in lower case ("HTTP://h" gives "http"), or "" when it has none.
+std::string lowerCaseScheme(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || text.substr(colon).substr(0, 3) != "://") return "";
+    std::string scheme(text.substr(0, colon));
+    for (char& c : scheme)
+        c = asciiLower(c);
+    return scheme;
+}
+
+// Whether the port of an address's authority, when it names one, is a number from 1 to 65535.
+bool hasUsablePort(std::string_view url) {
+    std::string_view authority = url.substr(url.find("://") + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    // An IPv6 host is bracketed and holds colons of its own.
+    const size_t hostEnd = authority.starts_with('[') ? authority.find(']') : 0;
+    const size_t colon = authority.find(':', hostEnd == std::string_view::npos ? 0 : hostEnd);
+    if (colon == std::string_view::npos) return true;
+    const std::string_view digits = authority.substr(colon + 1);
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    return !digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+           port >= 1 && port <= kMaxPort;
+}
+
+// An http or https address (the scheme in any letter case) with a host and a usable port,
+// with its scheme written in lower case; nullopt when `text` is not one.
+std::optional<std::string> serverURLIn(std::string_view text) {
+    const std::string scheme = lowerCaseScheme(text);
+    if ((scheme != "http" && scheme != "https") || !hasNoSpaceOrControl(text) ||
+        platform::hostOfUrl(text).empty() || !hasUsablePort(text)) {
+        return std::nullopt;
+    }
+    return scheme + std::string(text.substr(scheme.size()));
 }
 
 // Anything that starts with a scheme ("kskestrix:", "fb123:").
@@ -84,9 +124,9 @@ constexpr ValueOption kValueOptions[] = {
          options.application.screenshot = std::string(value);
          return true;
      }},
-    {"--after", "seconds, 0 or more",
+    {"--after", "seconds, 0 to 86400",
      [](std::string_view value, KestrixOptions& options) {
-         const auto seconds = secondsIn(value);
+         const auto seconds = screenshotDelayIn(value);
          if (seconds) options.application.screenshotDelay = *seconds;
          return seconds.has_value();
      }},
@@ -98,8 +138,9 @@ constexpr ValueOption kValueOptions[] = {
      }},
     {"--server", "an http or https address",
      [](std::string_view value, KestrixOptions& options) {
-         if (!isServerURL(value)) return false;
-         options.serverURL = std::string(value);
+         auto address = serverURLIn(value);
+         if (!address) return false;
+         options.serverURL = std::move(*address);
          return true;
      }},
     {"--scale", "1 or 2",
@@ -189,7 +230,8 @@ std::string commandLineUsage() {
            "screen: the mouse is the finger, the wheel pinches.\n"
            "  --headless          draw off screen, with no window (as where there is no display)\n"
            "  --screenshot FILE   write the screen to FILE as a PNG, then exit\n"
-           "  --after SECONDS     when to write the screenshot, after the start (default 5)\n"
+           "  --after SECONDS     when to write the screenshot: 0 to 86400 seconds after the\n"
+           "                      start (default 5)\n"
            "  --home DIR          keep settings and data under DIR (default: $KESTRIX_HOME, or\n"
            "                      else the XDG folders)\n"
            "  --server URL        the data server's base address (default: the sample data\n"

@@ -1,5 +1,6 @@
 // kestrix: the live aircraft map.
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -18,6 +19,9 @@
 #include "traffic/data_server.h"
 
 int main(int argc, char** argv) {
+    // A log piped to a reader that has gone away must not end the run: writes to it fail
+    // instead, and so do writes to a peer that closed its socket.
+    std::signal(SIGPIPE, SIG_IGN);
     platform::RunLoop::main();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const ParsedCommandLine parsed =

@@ -34,7 +34,7 @@ packages=(
     libglib2.0-dev dbus-daemon python3-dbusmock
     # the web page screen's HTML and CSS engine
     liblitehtml-dev
-    # the desktop's opener, which takes web and store pages to the user's browser
+    # the desktop's opener (xdg-open), which takes web and store pages to the user's browser
     xdg-utils
 )
 

@@ -1,7 +1,6 @@
 #include "traffic/aircraft_table.h"
 
-#include <functional>
-
+#include "platform/foundation/text_hash.h"
 #include "traffic/QUILPlane.h"
 
 namespace {
@@ -10,8 +9,10 @@ constexpr size_t kMinimumSlots = 64;
 
 }  // namespace
 
+// Addresses come from the data server's replies: the hash is keyed for this process, so no
+// reply can choose addresses that crowd one stretch of the index.
 size_t AircraftTable::hashOf(std::string_view address) {
-    return std::hash<std::string_view>{}(address);
+    return platform::textHash(address);
 }
 
 size_t AircraftTable::positionOf(std::string_view address) const {

@@ -27,9 +27,19 @@ struct JsonParseResult {
 // bits or a number beyond the double range is an error. Duplicate keys: the last value wins, in
 // the place of the key's first appearance.
 //
+// The memory a parse takes, beyond the text and the values it leaves: about four bytes for each
+// token of the text (a reply of aircraft rows has one for every four bytes or so), for the
+// length of the parse.
+//
 // Errors read like "JSON parse error near byte 123: ..." (the place where the fault was noticed,
 // at or just after it; not every fault has one), "JSON nesting deeper than 64" or "JSON body larger
 // than 67108864 bytes". Any number of threads may parse at once.
 JsonParseResult parseJson(std::string_view bytes, const JsonLimits& limits = {});
+
+// The same for a text the parse may take: the parser reads it where it lies when the string has
+// room to spare after it (as a string grown piece by piece mostly has), where the other form
+// reads a copy, and the text is freed as soon as it has been read. For the large bodies of
+// replies, whose parse this spares one copy of the whole text.
+JsonParseResult parseJsonTaking(std::string&& text, const JsonLimits& limits = {});
 
 }  // namespace platform

@@ -166,11 +166,11 @@ Json::Json(std::string_view text) {
 Json Json::array(std::span<const Json> elements) {
     const std::uint32_t count = json_detail::checkedSize(elements.size());
     const DocumentHandle document = json_detail::makeDocument(count * sizeof(Node) * 2);
-    Node* nodes = document->allocate<Node>(count);
+    Node* block = document->allocateArray(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        new (nodes + i) Node(Access::copyInto(*document, elements[i]));
+        new (block + 1 + i) Node(Access::copyInto(*document, elements[i]));
     }
-    document->root = Node::ofArray(nodes, count);
+    document->root = Node::ofArray(block);
     return Access::wrap(*document, document->root);
 }
 
@@ -287,12 +287,12 @@ std::size_t Json::length() const noexcept {
 }
 
 std::size_t Json::size() const noexcept {
-    return isArray() || isObject() ? payload_.shared.node->size : 0;
+    return isArray() || isObject() ? payload_.shared.node->size() : 0;
 }
 
 Json Json::operator[](std::size_t index) const {
-    if (!isArray() || index >= payload_.shared.node->size) return {};
-    return Access::wrap(*payload_.shared.document, payload_.shared.node->elements[index]);
+    if (!isArray() || index >= payload_.shared.node->size()) return {};
+    return Access::wrap(*payload_.shared.document, payload_.shared.node->elements()[index]);
 }
 
 Json Json::operator[](std::string_view key) const {
@@ -311,8 +311,8 @@ Json::MemberRange Json::members() const {
 
 Json::Member Json::MemberIterator::operator*() const {
     const SharedRef& object = object_->payload_.shared;
-    const json_detail::Member& member = object.node->object->members[position_];
-    return {member.key, Access::wrap(*object.document, member.value)};
+    const json_detail::Member& member = object.node->object().members[position_];
+    return {member.keyView(), Access::wrap(*object.document, member.value)};
 }
 
 bool operator==(const Json& a, const Json& b) noexcept {
@@ -352,27 +352,29 @@ namespace json_detail {
 
 Json Access::wrap(const Document& document, const Node& node) {
     Json value;
-    switch (node.kind) {
+    switch (node.kind()) {
         case Json::Kind::Null:
             return value;
         case Json::Kind::Bool:
-            return Json(node.boolean);
+            return Json(node.boolean());
         case Json::Kind::Integer:
-            return Json(node.integer);
+            return Json(node.integer());
         case Json::Kind::Double:
-            return Json(node.number);
-        case Json::Kind::Text:
-            if (node.size <= Json::kInlineCapacity) {
+            return Json(node.number());
+        case Json::Kind::Text: {
+            const std::string_view text = node.textView();
+            if (text.size() <= Json::kInlineCapacity) {
                 // A whole-width copy: the next copy of this value then reads what one store
                 // wrote, instead of stalling on the pieces of a copy sized to the text.
                 static_assert(Document::kTextReadAhead >= Json::kInlineCapacity);
                 value.storage_ = Json::Storage::InlineText;
-                value.inlineSize_ = static_cast<std::uint8_t>(node.size);
-                std::memcpy(value.payload_.chars, node.text, Json::kInlineCapacity);
+                value.inlineSize_ = static_cast<std::uint8_t>(text.size());
+                std::memcpy(value.payload_.chars, text.data(), Json::kInlineCapacity);
                 return value;
             }
             value.storage_ = Json::Storage::SharedText;
             break;
+        }
         case Json::Kind::Array:
             value.storage_ = Json::Storage::Array;
             break;
@@ -392,9 +394,11 @@ Node Access::copyInto(Document& into, const Json& value) {
         case Json::Storage::Bool:
             return Node::ofBool(value.payload_.boolean);
         case Json::Storage::Integer:
-            return Node::ofInteger(value.payload_.integer);
+            return Node::isSmallInteger(value.payload_.integer)
+                       ? Node::ofSmallInteger(value.payload_.integer)
+                       : into.wideInteger(value.payload_.integer);
         case Json::Storage::Double:
-            return Node::ofDouble(value.payload_.number);
+            return into.number(value.payload_.number);
         case Json::Storage::InlineText:
             return Node::ofText(into.copyText(value.text()));
         default:

@@ -17,7 +17,7 @@ namespace platform {
 
 namespace json_detail {
 class Document;
-struct Node;
+class Node;
 struct Access;
 
 template <class T>

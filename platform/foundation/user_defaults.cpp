@@ -1,6 +1,7 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,10 @@
 
 namespace platform {
 namespace {
+
+// A save writes "<file>.tmp-" and six characters of mkostemp's, then renames it over the file.
+constexpr std::string_view kTemporarySuffix = ".tmp-";
+constexpr std::string_view kTemporaryUniquePart = "XXXXXX";
 
 std::string lastError() {
     return std::error_code(errno, std::generic_category()).message();
@@ -76,9 +81,12 @@ struct FileContents {
     std::string error;  // empty when the file was read whole (or is missing)
 };
 
+// Reads `file` whole when it is a regular file of at most kMaxFileBytes. It is opened without
+// blocking, so that a FIFO in its place cannot hold up the start, and checked before it is read,
+// so that a device cannot feed it without end.
 FileContents readFile(const std::filesystem::path& file) {
     FileContents result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {  // no file, or not even its folder
             result.missing = true;
@@ -87,20 +95,52 @@ FileContents readFile(const std::filesystem::path& file) {
         }
         return result;
     }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        result.error = lastError();
+    } else if (!S_ISREG(status.st_mode)) {
+        result.error = "not a regular file";
+    } else if (status.st_size > static_cast<off_t>(UserDefaults::kMaxFileBytes)) {
+        result.error = "larger than " + std::to_string(UserDefaults::kMaxFileBytes) + " bytes";
+    }
     char buffer[16384];
-    for (;;) {
+    while (result.error.empty()) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             result.text.append(buffer, static_cast<size_t>(n));
+            // The file may grow while it is read.
+            if (result.text.size() > UserDefaults::kMaxFileBytes)
+                result.error =
+                    "larger than " + std::to_string(UserDefaults::kMaxFileBytes) + " bytes";
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
             result.error = lastError();
-            break;
         }
     }
     ::close(fd);
     return result;
+}
+
+// Removes the temporary files that saves interrupted by the end of the process (a kill, a power
+// cut) left beside `file`; a save in progress in this process never has one, as none has begun.
+void removeStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + std::string(kTemporarySuffix);
+    std::error_code error;
+    std::size_t removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kTemporaryUniquePart.size() || !name.starts_with(prefix))
+            continue;
+        std::error_code ignored;
+        if (entry.is_symlink(ignored) || entry.is_regular_file(ignored)) {
+            if (std::filesystem::remove(entry.path(), ignored)) ++removed;
+        }
+    }
+    if (removed > 0) {
+        log("User defaults: removed " + std::to_string(removed) + " temporary file" +
+            (removed == 1 ? "" : "s") + " that an interrupted save left beside " + file.string());
+    }
 }
 
 std::string utcStamp() {
@@ -161,7 +201,8 @@ std::optional<std::string> replaceFile(const std::filesystem::path& file,
     std::filesystem::create_directories(folder, folderError);
     if (folderError) return "cannot create " + folder.string() + ": " + folderError.message();
 
-    std::string temporary = file.string() + ".tmp-XXXXXX";
+    std::string temporary =
+        file.string() + std::string(kTemporarySuffix) + std::string(kTemporaryUniquePart);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return "cannot create a temporary file in " + folder.string() + ": " + lastError();
 
@@ -199,6 +240,7 @@ std::filesystem::path UserDefaults::fileIn(const Folders& folders) {
 }
 
 void UserDefaults::load() {
+    removeStaleTemporaries(file_);
     FileContents contents = readFile(file_);
     if (contents.missing) return;
     if (!contents.error.empty()) {

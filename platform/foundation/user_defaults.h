@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -25,11 +26,16 @@ namespace platform {
 //   stringForKey, stringArrayForKey   only a text, respectively an array of texts
 // Texts are never parsed as numbers or booleans.
 //
-// The file is read once, when the object is made. A file that cannot be read or parsed is moved
-// aside (renamed <file>.corrupt-<UTC time>) with one log line, and the values start empty; the
-// user's file is never deleted. Every operation is thread-safe.
+// The file is read once, when the object is made, and only when it is a regular file (or a
+// link to one) of at most kMaxFileBytes. A file that cannot be read or parsed, or is anything
+// else (a FIFO, a device, a folder), is moved aside (renamed <file>.corrupt-<UTC time>) with one
+// log line, and the values start empty; the user's file is never deleted. Temporary files that
+// interrupted writes left beside the file are removed first. Every operation is thread-safe.
 class UserDefaults {
-  public:
+public:
+    // Far more than the program's settings take.
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
     explicit UserDefaults(std::filesystem::path file);
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -61,7 +67,7 @@ class UserDefaults {
 
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     template <typename Result, typename Convert>
     Result read(std::string_view key, Result absent, Convert convert) const;
     void store(std::string_view key, DefaultsValue value);

@@ -5,11 +5,16 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/background_work.h"
 #include "platform/foundation/dispatch.h"
@@ -27,9 +32,18 @@ void initialiseCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 long timeoutMilliseconds(const HttpRequest& request) {
     const double seconds = std::clamp(request.effectiveTimeoutInterval(), 0.001, 1.0e7);
     return std::lround(seconds * 1000.0);
+}
+
+bool isScheme(const char* scheme, std::string_view wanted) {
+    if (!scheme || std::strlen(scheme) != wanted.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(scheme[i])) != wanted[i]) return false;
+    return true;
 }
 
 bool resolves(const std::string& host) {
@@ -49,7 +63,7 @@ bool resolves(const std::string& host) {
 // it is touched on the network thread only.
 class CurlTransport::Transfer final : public HttpTransfer,
                                       public std::enable_shared_from_this<Transfer> {
-  public:
+public:
     Transfer(const HttpRequest& request, Completion completion, std::weak_ptr<Shared> shared)
         : request_(request), completion_(std::move(completion)), shared_(std::move(shared)) {}
     ~Transfer() override { release(); }
@@ -65,14 +79,24 @@ class CurlTransport::Transfer final : public HttpTransfer,
     void discard();
 
     // Makes the easy handle for the request; an error when the request cannot be carried.
-    std::optional<Error> configure(std::size_t maxBodyBytes);
+    std::optional<Error> configure(std::size_t maxBodyBytes,
+                                   const std::filesystem::path& certificateAuthorities);
     // What the finished transfer amounts to, given curl's result code; takes the body.
     HttpResult outcome(CURLcode code);
     void release();
     CURL* easy() const { return easy_; }
 
-  private:
+    // When the transfer will have waited too long for the next byte; nothing before it has a
+    // connection.
+    std::optional<SteadyClock::time_point> idleDeadline() const;
+    Error idleTimeout() const;
+
+private:
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int connected(void* self, char* primaryIp, char* localIp, int primaryPort,
+                         int localPort);
+    void noteActivity() { lastActivity_ = SteadyClock::now(); }
     Error failure(CURLcode code) const;
 
     const HttpRequest request_;
@@ -86,6 +110,9 @@ class CurlTransport::Transfer final : public HttpTransfer,
     std::size_t maxBodyBytes_ = 0;
     std::string body_;
     bool bodyTooLarge_ = false;
+    std::optional<SteadyClock::time_point> lastActivity_;  // from the first connection on
+    bool onHttps_ = false;                                 // the latest connection is HTTPS
+    bool redirectRefused_ = false;
     char errorText_[CURL_ERROR_SIZE] = {};
 };
 
@@ -97,7 +124,10 @@ struct CurlTransport::Shared {
         std::shared_ptr<Transfer> transfer;
     };
 
-    explicit Shared(std::size_t bodyCap) : multi(curl_multi_init()), maxBodyBytes(bodyCap) {}
+    Shared(std::size_t bodyCap, std::filesystem::path authorities)
+        : multi(curl_multi_init()),
+          maxBodyBytes(bodyCap),
+          certificateAuthorities(std::move(authorities)) {}
     ~Shared() { curl_multi_cleanup(multi); }
 
     void post(Command command) {
@@ -121,6 +151,9 @@ struct CurlTransport::Shared {
     void add(const std::shared_ptr<Transfer>& transfer);
     void abort(const std::shared_ptr<Transfer>& transfer);
     void deliverFinished();
+    // Ends the transfers that have waited too long for their next byte; gives the time until
+    // the next one will have, in milliseconds, capped at kIdlePollMilliseconds.
+    int endIdleTransfers();
     // Ends a transfer taken on: with a result its completion runs, without one it is dropped.
     void end(Transfer& transfer, std::optional<HttpResult> result);
 
@@ -129,6 +162,7 @@ struct CurlTransport::Shared {
     bool stopping = false;         // guarded by mutex
     CURLM* const multi;
     const std::size_t maxBodyBytes;
+    const std::filesystem::path certificateAuthorities;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active;  // network thread only
 };
 
@@ -160,7 +194,8 @@ void CurlTransport::Transfer::discard() {
     dropped = std::move(completion_);
 }
 
-std::optional<Error> CurlTransport::Transfer::configure(std::size_t maxBodyBytes) {
+std::optional<Error> CurlTransport::Transfer::configure(
+    std::size_t maxBodyBytes, const std::filesystem::path& certificateAuthorities) {
     const bool isGet = request_.method() == "GET";
     const bool isPost = request_.method() == "POST";
     if (!isGet && !isPost) {
@@ -197,18 +232,60 @@ std::optional<Error> CurlTransport::Transfer::configure(std::size_t maxBodyBytes
     curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(request_));
+    if (!certificateAuthorities.empty())
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, certificateAuthorities.c_str());
+    // The connection has a limit of its own; after it, the network thread ends a transfer that
+    // has waited that long for its next byte (endIdleTransfers).
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, timeoutMilliseconds(request_));
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Transfer::connected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+    // Neither curl nor its name lookups may raise signals (SIGPIPE, SIGALRM) in the program.
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::receiveHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::receive);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     return std::nullopt;
+}
+
+int CurlTransport::Transfer::connected(void* self, char*, char*, int, int) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    // Called before each request goes out, the first and each redirect's, on its connection.
+    const char* scheme = nullptr;
+    curl_easy_getinfo(transfer.easy_, CURLINFO_SCHEME, &scheme);
+    if (transfer.onHttps_ && isScheme(scheme, "http")) {
+        transfer.redirectRefused_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer.onHttps_ = isScheme(scheme, "https");
+    transfer.noteActivity();
+    return CURL_PREREQFUNC_OK;
+}
+
+std::size_t CurlTransport::Transfer::receiveHeader(char*, std::size_t size, std::size_t count,
+                                                   void* self) {
+    static_cast<Transfer*>(self)->noteActivity();
+    return size * count;
+}
+
+std::optional<SteadyClock::time_point> CurlTransport::Transfer::idleDeadline() const {
+    if (!lastActivity_) return std::nullopt;
+    return *lastActivity_ + std::chrono::milliseconds(timeoutMilliseconds(request_));
+}
+
+Error CurlTransport::Transfer::idleTimeout() const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", request_.effectiveTimeoutInterval());
+    return netError(NetErrorCode::timedOut,
+                    std::string("The request timed out: nothing came for ") + seconds + " seconds");
 }
 
 std::size_t CurlTransport::Transfer::receive(char* data, std::size_t size, std::size_t count,
                                              void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
     const std::size_t bytes = size * count;
+    transfer.noteActivity();
     if (bytes > transfer.maxBodyBytes_ - transfer.body_.size()) {
         transfer.bodyTooLarge_ = true;
         return 0;  // anything short of `bytes` makes curl abort the transfer
@@ -230,6 +307,13 @@ Error CurlTransport::Transfer::failure(CURLcode code) const {
     if (bodyTooLarge_) {
         return netError(NetErrorCode::bodyTooLarge, "The reply's body is larger than " +
                                                         std::to_string(maxBodyBytes_) + " bytes");
+    }
+    if (redirectRefused_) {
+        const char* to = nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &to);
+        return netError(NetErrorCode::redirectRefused,
+                        "Refused a redirect from https down to http" +
+                            (to ? std::string(": ") + to : std::string()));
     }
     const auto [kind, summary] = [&]() -> std::pair<NetErrorCode, std::string> {
         switch (code) {
@@ -278,7 +362,7 @@ void CurlTransport::Shared::serve() {
         int running = 0;
         curl_multi_perform(multi, &running);
         deliverFinished();
-        curl_multi_poll(multi, nullptr, 0, kIdlePollMilliseconds, nullptr);
+        curl_multi_poll(multi, nullptr, 0, endIdleTransfers(), nullptr);
     }
     for (auto& [easy, transfer] : active) {
         curl_multi_remove_handle(multi, easy);
@@ -292,7 +376,7 @@ void CurlTransport::Shared::add(const std::shared_ptr<Transfer>& transfer) {
         BackgroundWork::end();
         return;
     }
-    if (auto error = transfer->configure(maxBodyBytes)) {
+    if (auto error = transfer->configure(maxBodyBytes, certificateAuthorities)) {
         end(*transfer, HttpResult(std::move(*error)));
         return;
     }
@@ -323,6 +407,28 @@ void CurlTransport::Shared::deliverFinished() {
     }
 }
 
+int CurlTransport::Shared::endIdleTransfers() {
+    const auto now = SteadyClock::now();
+    auto wait = std::chrono::milliseconds(kIdlePollMilliseconds);
+    std::vector<std::shared_ptr<Transfer>> idle;
+    for (const auto& [easy, transfer] : active) {
+        const auto deadline = transfer->idleDeadline();
+        if (!deadline) continue;
+        if (*deadline <= now) {
+            idle.push_back(transfer);
+        } else {
+            // Rounded up, so that the poll does not wake just before the deadline.
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
+        }
+    }
+    for (const auto& transfer : idle) {
+        curl_multi_remove_handle(multi, transfer->easy());
+        active.erase(transfer->easy());
+        end(*transfer, HttpResult(transfer->idleTimeout()));
+    }
+    return static_cast<int>(wait.count());
+}
+
 void CurlTransport::Shared::end(Transfer& transfer, std::optional<HttpResult> result) {
     transfer.release();
     if (result) {
@@ -334,9 +440,10 @@ void CurlTransport::Shared::end(Transfer& transfer, std::optional<HttpResult> re
     BackgroundWork::end();
 }
 
-CurlTransport::CurlTransport(std::size_t maxBodyBytes) {
+CurlTransport::CurlTransport(std::size_t maxBodyBytes,
+                             std::filesystem::path certificateAuthorities) {
     initialiseCurl();
-    shared_ = std::make_shared<Shared>(maxBodyBytes);
+    shared_ = std::make_shared<Shared>(maxBodyBytes, std::move(certificateAuthorities));
     thread_ = std::thread([shared = shared_] { shared->serve(); });
 }
 

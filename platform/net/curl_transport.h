@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -14,12 +15,17 @@ namespace platform {
 // main loop waits for replies in flight.
 //
 // Each transfer offers gzip and decodes it, verifies TLS peers and host names, follows up to five
-// redirects over HTTP and HTTPS only, and fails once its decoded body grows past the size cap.
+// redirects over HTTP and HTTPS only (never from HTTPS down to HTTP), and fails once its decoded
+// body grows past the size cap. A request's time-out is an idle limit: the connection must be
+// made within it, and then no longer than it may pass without a byte of the reply.
 class CurlTransport final : public HttpTransport {
-  public:
+public:
     static constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024 * 1024;
 
-    explicit CurlTransport(std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
+    // `certificateAuthorities`, when given, is a PEM file of the authorities that TLS peers are
+    // verified against in place of the system's (the tests trust their loopback server so).
+    explicit CurlTransport(std::size_t maxBodyBytes = kDefaultMaxBodyBytes,
+                           std::filesystem::path certificateAuthorities = {});
     // Stops the network thread; transfers still in flight end without their completions.
     ~CurlTransport() override;
     CurlTransport(const CurlTransport&) = delete;
@@ -31,7 +37,7 @@ class CurlTransport final : public HttpTransport {
     // A host counts as reachable when its name resolves; the lookup runs on the global queue.
     void checkReachability(const std::string& host, ReachabilityCompletion completion) override;
 
-  private:
+private:
     class Transfer;
     struct Shared;
 

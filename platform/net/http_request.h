@@ -12,7 +12,7 @@ inline constexpr double kDefaultTimeoutInterval = 60.0;
 // One HTTP request: a method ("GET", "POST"), an absolute URL, header fields and a time-out.
 // A POST carries no body; its data, if any, is in the URL's query.
 class HttpRequest {
-  public:
+public:
     HttpRequest(std::string method, std::string url)
         : method_(std::move(method)), url_(std::move(url)) {}
 
@@ -22,8 +22,9 @@ class HttpRequest {
     const HttpHeaders& headers() const noexcept { return headers_; }
     void setHeader(std::string_view name, std::string_view value) { headers_.set(name, value); }
 
-    // Seconds the whole transfer may take; 0 (the default) leaves it to the transport's
-    // kDefaultTimeoutInterval.
+    // Seconds the transfer may wait: for its connection, and then for each next byte of the
+    // reply, so a slow reply that keeps coming is never cut off; 0 (the default) leaves it to
+    // the transport's kDefaultTimeoutInterval.
     double timeoutInterval() const noexcept { return timeoutInterval_; }
     void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
     // The time-out that applies: the request's own when it is positive, else the default.
@@ -31,7 +32,7 @@ class HttpRequest {
         return timeoutInterval_ > 0 ? timeoutInterval_ : kDefaultTimeoutInterval;
     }
 
-  private:
+private:
     std::string method_;
     std::string url_;
     HttpHeaders headers_;

@@ -11,9 +11,9 @@
 
 namespace platform {
 
-std::variant<Json, Error> jsonFromReply(const HttpResult& reply) {
+std::variant<Json, Error> jsonFromReply(HttpResult reply) {
     if (const auto* error = std::get_if<Error>(&reply)) return *error;
-    const auto& response = std::get<HttpResponse>(reply);
+    auto& response = std::get<HttpResponse>(reply);
     if (response.statusCode < 200 || response.statusCode > 299) {
         return netError(
             NetErrorCode::unacceptableStatus,
@@ -26,7 +26,7 @@ std::variant<Json, Error> jsonFromReply(const HttpResult& reply) {
                         "got " +
                             (type.empty() ? std::string("no content type") : type));
     }
-    auto parsed = parseJson(response.body);
+    auto parsed = parseJsonTaking(std::move(response.body));
     if (!parsed.ok()) return netError(NetErrorCode::cannotParseBody, std::move(parsed.error));
     return std::move(parsed.value);
 }
@@ -85,8 +85,10 @@ void JsonRequestOperation::transferEnded(HttpResult reply) {
     }
     if (isCancelled()) return;
     auto self = std::static_pointer_cast<JsonRequestOperation>(shared_from_this());
-    DispatchQueue::global()->async([self, reply = std::move(reply)] {
-        RunLoop::main().post([self, outcome = jsonFromReply(reply)] { self->deliver(outcome); });
+    DispatchQueue::global()->async([self, reply = std::move(reply)]() mutable {
+        // The parse takes the body and frees it once read, so that the two are not held at once.
+        RunLoop::main().post(
+            [self, outcome = jsonFromReply(std::move(reply))] { self->deliver(outcome); });
     });
 }
 

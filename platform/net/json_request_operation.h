@@ -16,8 +16,9 @@ namespace platform {
 
 // What a reply amounts to for a JSON request: the parsed body when the status is 200 to 299, the
 // content type is a JSON one (isJsonContentType) and the body parses; otherwise an error saying
-// which of these failed, first failure first. A transport error stays as it is.
-std::variant<Json, Error> jsonFromReply(const HttpResult& reply);
+// which of these failed, first failure first. A transport error stays as it is. The parse takes
+// the reply's body.
+std::variant<Json, Error> jsonFromReply(HttpResult reply);
 
 // Sends one request and hands its parsed JSON reply to the success handler, or an error to the
 // failure handler, on the main thread. The reply is parsed off the main thread. Either handler

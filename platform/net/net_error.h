@@ -11,7 +11,7 @@ namespace platform {
 inline constexpr std::string_view kNetErrorDomain = "platform.net";
 
 enum class NetErrorCode : int {
-    timedOut = 1,             // no complete reply within the request's time-out
+    timedOut = 1,             // no connection, or a pause in the reply, as long as the time-out
     cannotFindHost,           // the host name does not resolve
     cannotConnect,            // nothing accepts the connection (refused, unreachable)
     transferFailed,           // any other failure of the transfer itself (TLS, reset, bad URL)
@@ -19,6 +19,7 @@ enum class NetErrorCode : int {
     unacceptableStatus,       // a status outside 200 to 299
     unacceptableContentType,  // not one of the JSON content types
     cannotParseBody,          // the body is not JSON
+    redirectRefused,          // a redirect from https down to http
 };
 
 inline Error netError(NetErrorCode code, std::string description) {

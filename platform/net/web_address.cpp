@@ -1,5 +1,8 @@
 #include "platform/net/web_address.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/net/url_resolution.h"
 
 namespace platform {
@@ -26,6 +29,15 @@ bool isHttpAddress(std::string_view url) {
     const std::string_view scheme = urlScheme(url);
     if (scheme != "http" && scheme != "https") return false;
     return url.substr(scheme.size()).starts_with("://") && !hostOfUrl(url).empty();
+}
+
+bool isWebAddress(std::string_view url) {
+    std::string scheme(urlScheme(url));
+    std::ranges::transform(scheme, scheme.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (scheme != "http" && scheme != "https") return false;
+    if (!url.substr(scheme.size()).starts_with("://") || hostOfUrl(url).empty()) return false;
+    return std::ranges::none_of(url, [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
 std::string_view withoutFragment(std::string_view url) {

@@ -13,6 +13,11 @@ std::string_view urlScheme(std::string_view url);
 // lower case exactly, and a host.
 bool isHttpAddress(std::string_view url);
 
+// True for an address that may be handed to the desktop's opener: the scheme "http" or "https" in
+// any letter case (an address a user typed into the settings), a host, and no space or control
+// character anywhere.
+bool isWebAddress(std::string_view url);
+
 // The URL without its fragment ("#..."), if any.
 std::string_view withoutFragment(std::string_view url);
 

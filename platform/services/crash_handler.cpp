@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,6 +49,8 @@ HandlerState handlerState;
 unsigned char reportBuffer[16 * 1024];  // ample for kMaxFrames frames of 11 bytes and the texts
 alignas(16) unsigned char alternateStack[64 * 1024];  // so a stack overflow can still be reported
 std::atomic_flag handling;                            // clear until a handler runs
+std::atomic<pid_t> handlingThread{0};                 // the thread whose crash is reported
+static_assert(std::atomic<pid_t>::is_always_lock_free, "the signal handler uses it");
 
 void writeAll(int descriptor, const unsigned char* bytes, std::size_t size) {
     while (size > 0) {
@@ -59,12 +62,29 @@ void writeAll(int descriptor, const unsigned char* bytes, std::size_t size) {
     }
 }
 
+// Ends the process as `signalNumber` would have without a handler, at once.
+void endByDefaultAction(int signalNumber) {
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(signalNumber, &defaultAction, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signalNumber);
+}
+
 void onFatalSignal(int signalNumber, siginfo_t*, void*) {
-    // A second thread crashing meanwhile waits for the first one's report to end the process.
     if (handling.test_and_set()) {
+        // The handler failed on its own thread (a fault while walking the stack, an abort): it
+        // cannot finish the report, so the process ends now. A second thread crashing meanwhile
+        // waits for the first one's report to end the process.
+        if (handlingThread.load() == gettid()) endByDefaultAction(signalNumber);
         for (;;)
             pause();
     }
+    handlingThread.store(gettid());
     void* frames[kMaxFrames];
     const int frameCount = backtrace(frames, kMaxFrames);
     timespec now{};
@@ -89,13 +109,7 @@ void onFatalSignal(int signalNumber, siginfo_t*, void*) {
         close(descriptor);
     }
 
-    // The signal is blocked while its handler runs: raised again with the default action, it
-    // ends the process as soon as the handler returns (a fault would also recur on return).
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    sigaction(signalNumber, &defaultAction, nullptr);
-    raise(signalNumber);
+    endByDefaultAction(signalNumber);
 }
 
 // The load address of the executable: the first object dl_iterate_phdr reports.
@@ -135,10 +149,14 @@ std::optional<Error> installCrashHandler(const CrashHandlerSetup& setup) {
         return handlerError(std::string("Cannot give the crash handler a stack: ") +
                             std::strerror(errno));
 
+    // Every fatal signal waits while the handler runs, so that one raised in the handler cannot
+    // break into it; a fault of a blocked signal ends the process by the kernel's hand.
     struct sigaction action {};
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
+    for (int signalNumber : kFatalSignals)
+        sigaddset(&action.sa_mask, signalNumber);
     for (int signalNumber : kFatalSignals) {
         if (sigaction(signalNumber, &action, nullptr) != 0)
             return handlerError("Cannot install the crash handler for " +

@@ -21,7 +21,10 @@ struct CrashHandlerSetup {
 // Installs the process's handler for the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
 // SIGABRT). On such a signal it writes one crash report to `reportFile` (the signal, the program,
 // the time and the raw return addresses of the crashed thread, see crash_report.proto) and then
-// lets the signal take its default action, so the process still ends as it would have.
+// lets the signal take its default action, so the process still ends as it would have. The fatal
+// signals are blocked while the handler runs; should the handler itself fail (a fault, an abort),
+// the process ends at once by that signal's default action, without a report. A crash on another
+// thread meanwhile waits for the first report.
 //
 // The handler calls only async-signal-safe functions: everything it needs (the file's path, the
 // texts, a buffer for the report and a stack of its own for the installing thread) is prepared

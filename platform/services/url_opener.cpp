@@ -8,6 +8,8 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
+#include "platform/net/http_headers.h"
+#include "platform/net/web_address.h"
 
 extern char** environ;
 
@@ -27,14 +29,21 @@ std::variant<pid_t, Error> spawnWithoutShell(const std::vector<std::string>& arg
     return child;
 }
 
-UrlOpener desktopUrlOpener() {
-    return [](const std::string& url) {
-        auto spawned = spawnWithoutShell({"xdg-open", url});
-        if (auto* error = std::get_if<Error>(&spawned)) {
-            log("Cannot open " + url + ": " + error->localizedDescription);
+UrlOpener desktopUrlOpener(std::string program) {
+    return [program = std::move(program)](const std::string& url) {
+        if (!isWebAddress(url)) {
+            log("Not opening \"" + withoutControlCharacters(url) +
+                "\": only http and https addresses are opened");
             return false;
         }
-        // xdg-open hands the URL on and exits soon; waiting for it keeps no zombie behind.
+        auto spawned = spawnWithoutShell({program, url});
+        if (auto* error = std::get_if<Error>(&spawned)) {
+            log("Cannot open " + url + ": the desktop's opener " + program +
+                " cannot be started (" + error->localizedDescription + ")" +
+                (program == kDesktopOpenerProgram ? "; it comes with the xdg-utils package" : ""));
+            return false;
+        }
+        // The opener hands the URL on and exits soon; waiting for it keeps no zombie behind.
         DispatchQueue::global()->async([child = std::get<pid_t>(spawned)] {
             int status = 0;
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -98,6 +98,7 @@ std::variant<SqliteConnection, Error> SqliteConnection::open(const std::filesyst
         return error;
     }
     sqlite3_extended_result_codes(database, 1);
+    sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
     return SqliteConnection(database);
 }
 

@@ -54,6 +54,10 @@ class SqliteConnection {
 public:
     enum class Mode { existingFile, newFile };
 
+    // How long a statement waits for a lock that another connection (another process with the
+    // same file) holds, before it fails with "database is locked".
+    static constexpr int kBusyTimeoutMilliseconds = 5000;
+
     // Opens `file` for reading and writing (or only reading when the file is write-protected),
     // creating it in newFile mode. SQLite reads nothing before the first statement, so a file
     // that is not a database is found out by the first statement, not here.

@@ -42,10 +42,10 @@ void runMainLoopUntil(const std::function<bool()>& finished);
 
 // The application's main loop, the program's whole run. In this order: fixes the process's
 // folders (--home) and device facts before anything reads them; keeps freed picture memory for
-// the frames to come (keepPictureMemoryForReuse); watches SIGTERM and SIGINT;
-// makes the delegate and launches it; shows its key window, in a desktop window when there is a
-// display and headless is not asked for, else off screen; schedules the screenshot; then runs
-// the main loop until the lifecycle has terminated (window closed, signal, screenshot taken).
+// the frames to come (keepPictureMemoryForReuse); watches SIGTERM, SIGINT and SIGHUP; makes the
+// delegate and launches it; shows its key window, in a desktop window when there is a display and
+// headless is not asked for, else off screen; schedules the screenshot; then runs the main loop
+// until the lifecycle has terminated (window closed, signal, screenshot taken).
 // Answers the process's exit code, with a message on stderr when it is not 0. Main thread only.
 int applicationMain(const ApplicationOptions& options, const DelegateFactory& makeDelegate,
                     const MainLoopRunner& runMainLoop = runMainLoopUntil);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "platform/foundation/log.h"
@@ -13,6 +14,10 @@
 
 namespace platform {
 namespace {
+
+// The signals that ask the program to end: kill's default, the terminal's interrupt, and the
+// hang-up that comes when the terminal or the session goes away.
+constexpr int kWatchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's write end, for the signal handler; -1 until the pipe exists.
 std::atomic<int> signalPipeWriteEnd{-1};
@@ -42,8 +47,8 @@ void carrySignalsToMainLoop(int readEnd) {
         } else if (count < 0 && errno == EINTR) {
             continue;
         } else {
-            log("Termination signals: the signal pipe cannot be read; SIGTERM and SIGINT are "
-                "no longer heard");
+            log("Termination signals: the signal pipe cannot be read; SIGTERM, SIGINT and SIGHUP "
+                "are no longer heard");
             return;
         }
     }
@@ -54,8 +59,8 @@ bool startSignalPipe() {
     static const bool started = [] {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) {
-            log("Termination signals: no pipe for them; SIGTERM and SIGINT end the program at "
-                "once");
+            log("Termination signals: no pipe for them; SIGTERM, SIGINT and SIGHUP end the "
+                "program at once");
             return false;
         }
         signalPipeWriteEnd.store(ends[1]);
@@ -81,15 +86,16 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &previousTerm_);
-    sigaction(SIGINT, &action, &previousInt_);
+    static_assert(std::size(kWatchedSignals) == std::size(decltype(previous_){}));
+    for (std::size_t i = 0; i < std::size(kWatchedSignals); ++i)
+        sigaction(kWatchedSignals[i], &action, &previous_[i]);
     installed_ = true;
 }
 
 TerminationSignals::~TerminationSignals() {
     if (installed_) {
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-        sigaction(SIGINT, &previousInt_, nullptr);
+        for (std::size_t i = 0; i < std::size(kWatchedSignals); ++i)
+            sigaction(kWatchedSignals[i], &previous_[i], nullptr);
     }
     currentHandler = nullptr;
 }

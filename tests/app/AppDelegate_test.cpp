@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "app/bookmark_store.h"
-#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/device.h"
@@ -13,9 +12,12 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/recording_transport.h"
+#include "platform/ui/layout_registry.h"
+#include "platform/ui/lifecycle.h"
 #include "screens/ksAdViewController.h"
 #include "screens/ksLocalAdManager.h"
 #include "screens/screen_layouts.h"
+#include "settings/ksSettingsManager.h"
 #include "tests/support/fixed_routes.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
@@ -79,6 +81,33 @@ TEST_F(AppDelegateTest, LaunchOverridesTwoSettingsInTheirStoredForms) {
     EXPECT_EQ(UserDefaults::standard().integerForKey("kHistLine"), 1);
 }
 
+TEST_F(AppDelegateTest, TheMapScreensSetUpSeesTheOverriddenSettingsAndNoBookmarkContextYet) {
+    // The values the launch overrides, as an earlier run could have left them.
+    ksSettingsManager::sharedInstance().setFAAData(0);
+    ksSettingsManager::sharedInstance().setHistLine(1);
+    struct AtSetUp {
+        bool loaded = false;
+        long long faaData = -1, histLine = -1;
+        bool hadContext = true;
+    } seen;
+    // The screen's layout is built as its view loads, right before its set-up runs: a layout
+    // that looks around first, then puts the real one back and builds it.
+    platform::LayoutRegistry::shared().add(
+        mapViewController::kLayoutName, [&seen](platform::ViewController& owner) {
+            const auto& settings = ksSettingsManager::sharedInstance();
+            seen = {true, settings.FAAData(), settings.HistLine(),
+                    dynamic_cast<mapViewController&>(owner).managedObjectContext() != nullptr};
+            registerMapScreenLayout();
+            return platform::LayoutRegistry::shared().build(mapViewController::kLayoutName, owner);
+        });
+    launch();
+    ASSERT_TRUE(seen.loaded);
+    EXPECT_EQ(seen.faaData, 1);
+    EXPECT_EQ(seen.histLine, 0);
+    EXPECT_FALSE(seen.hadContext);
+    EXPECT_TRUE(delegate->viewController()->managedObjectContext());
+}
+
 TEST_F(AppDelegateTest, LaunchShowsTheMapScreenWithTheBookmarkContext) {
     launch();
     ASSERT_TRUE(delegate->window());
@@ -106,6 +135,43 @@ TEST_F(AppDelegateTest, ActivationStartsTheLiveDataOnlyOnAMultitaskingDevice) {
         // The live-data request and the clock request, or neither.
         EXPECT_EQ(transport->requestCount() - before, c.timers ? 2u : 0u);
     }
+}
+
+// On a device without multitasking the map screen starts the live data when it opens on the
+// home region; leaving the program and coming back (minimising the window and restoring it)
+// goes through a resignation, which stops it, and an activation.
+TEST_F(AppDelegateTest, ADeviceWithoutMultitaskingPollsAgainWhenItComesBack) {
+    const struct {
+        bool homeRegion;  // whether the map screen starts the live data at all
+        bool pollsAfterComingBack;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.homeRegion);
+        liveData().stopTimer();
+        multitasking(false);
+        UserDefaults::standard().setBool("ksHomeLocation", c.homeRegion);
+        platform::ApplicationLifecycle lifecycle(std::make_unique<AppDelegate>());
+        lifecycle.launch();
+        driver.runUntilIdle();
+        ASSERT_EQ(lifecycle.state(), platform::ApplicationState::active);
+        EXPECT_EQ(timersRunning(), c.homeRegion);
+        driver.advance(10);  // past the fast start, five seconds after the first region
+
+        lifecycle.enterBackground();
+        const std::size_t away = transport->requestCount();
+        driver.advance(600);
+        EXPECT_EQ(transport->requestCount(), away) << "nothing polls while the program is away";
+
+        lifecycle.enterForeground();
+        driver.runUntilIdle();
+        EXPECT_EQ(timersRunning(), c.pollsAfterComingBack);
+        const std::size_t back = transport->requestCount();
+        driver.advance(120);
+        // The poll tick, and the bounded refresh that follows it every 20 s.
+        EXPECT_EQ(transport->requestCount() > back, c.pollsAfterComingBack);
+        lifecycle.terminate();
+    }
+    UserDefaults::standard().remove("ksHomeLocation");
 }
 
 TEST_F(AppDelegateTest, ResignBackgroundAndTerminateStopTheTimers) {

@@ -63,6 +63,28 @@ TEST(KestrixCommandLineTest, TheLastOfARepeatedOptionWins) {
     EXPECT_EQ(options.serverURL, "https://b:8443");
 }
 
+TEST(KestrixCommandLineTest, TakesServerSchemesInAnyCaseAndPortsUpTo65535) {
+    const struct {
+        std::string_view value;
+        const char* serverURL;
+    } cases[] = {
+        {"HTTP://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"HtTpS://b:65535/base?x=A", "https://b:65535/base?x=A"},
+        {"http://h:1", "http://h:1"},
+        {"http://[::1]:8080/", "http://[::1]:8080/"},
+        {"http://user:secret@h:8080", "http://user:secret@h:8080"},
+        {"https://h/a:b", "https://h/a:b"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parse({"--server", c.value});
+        ASSERT_TRUE(std::holds_alternative<KestrixOptions>(parsed))
+            << std::get<std::string>(parsed);
+        EXPECT_EQ(std::get<KestrixOptions>(parsed).serverURL, c.serverURL);
+    }
+    const auto longest = parse({"--screenshot", "a.png", "--after", "86400"});
+    EXPECT_EQ(std::get<KestrixOptions>(longest).application.screenshotDelay, 86400.0);
+}
+
 TEST(KestrixCommandLineTest, TheHomeEnvironmentVariableIsTheDefaultForHome) {
     const struct {
         std::vector<std::string_view> args;
@@ -93,13 +115,17 @@ TEST(KestrixCommandLineTest, RefusesWhatItCannotUse) {
         {{"--screenshot="}, "invalid value '' for --screenshot (a file name)"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--screenshot", "a.png", "--after", "-1"},
-         "invalid value '-1' for --after (seconds, 0 or more)"},
+         "invalid value '-1' for --after (seconds, 0 to 86400)"},
         {{"--screenshot", "a.png", "--after", "soon"},
-         "invalid value 'soon' for --after (seconds, 0 or more)"},
+         "invalid value 'soon' for --after (seconds, 0 to 86400)"},
         {{"--screenshot", "a.png", "--after", "2s"},
-         "invalid value '2s' for --after (seconds, 0 or more)"},
+         "invalid value '2s' for --after (seconds, 0 to 86400)"},
         {{"--screenshot", "a.png", "--after", "inf"},
-         "invalid value 'inf' for --after (seconds, 0 or more)"},
+         "invalid value 'inf' for --after (seconds, 0 to 86400)"},
+        {{"--screenshot", "a.png", "--after", "99999999999999999999999"},
+         "invalid value '99999999999999999999999' for --after (seconds, 0 to 86400)"},
+        {{"--screenshot", "a.png", "--after", "86400.5"},
+         "invalid value '86400.5' for --after (seconds, 0 to 86400)"},
         {{"--after", "2"}, "--after needs --screenshot"},
         {{"--home", ""}, "invalid value '' for --home (a folder)"},
         {{"--server", "127.0.0.1:8080"},
@@ -110,6 +136,21 @@ TEST(KestrixCommandLineTest, RefusesWhatItCannotUse) {
          "invalid value 'http://' for --server (an http or https address)"},
         {{"--server", "http://a b"},
          "invalid value 'http://a b' for --server (an http or https address)"},
+        {{"--server", "http://127.0.0.1:65536"},
+         "invalid value 'http://127.0.0.1:65536' for --server (an http or https address)"},
+        {{"--server", "http://127.0.0.1:99999999999/x"},
+         "invalid value 'http://127.0.0.1:99999999999/x' for --server (an http or https "
+         "address)"},
+        {{"--server", "https://[::1]:70000"},
+         "invalid value 'https://[::1]:70000' for --server (an http or https address)"},
+        {{"--server", "http://h:0"},
+         "invalid value 'http://h:0' for --server (an http or https address)"},
+        {{"--server", "http://h:"},
+         "invalid value 'http://h:' for --server (an http or https address)"},
+        {{"--server", "http://h:80x"},
+         "invalid value 'http://h:80x' for --server (an http or https address)"},
+        {{"--server", "http:/h"},
+         "invalid value 'http:/h' for --server (an http or https address)"},
         {{"--scale", "3"}, "invalid value '3' for --scale (1 or 2)"},
         {{"--scale", "2.0"}, "invalid value '2.0' for --scale (1 or 2)"},
         {{"--device", ""}, "invalid value '' for --device (a model identifier such as iPhone1,2)"},

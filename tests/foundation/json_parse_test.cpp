@@ -95,6 +95,40 @@ TEST(JsonParse, LastDuplicateKeyWinsInThePlaceOfTheFirst) {
     EXPECT_EQ(value["small"].toJsonText(), R"({"x":3,"y":2})");
 }
 
+// Around the size up to which a container is read without being counted first (16), and well
+// beyond it: every value is kept, in order, and a repeated key still takes the first place.
+TEST(JsonParse, ContainersOfEverySizeKeepEveryValueInOrder) {
+    for (const int size : {0, 1, 15, 16, 17, 18, 33, 1000}) {
+        SCOPED_TRACE(size);
+        std::string array = "[";
+        std::string object = "{";
+        for (int i = 0; i < size; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string comma = i ? "," : "";
+            array += comma + R"({"k":)" + n + R"(,"t":"a text of )" + n + R"("})";
+            object += comma + R"("m)" + n + R"(":[)" + n + "]";
+        }
+        if (size > 0) object += R"(,"m0":["again"])";
+        const Json values = parsed(array + "]");
+        const Json members = parsed(object + "}");
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(size));
+        ASSERT_EQ(members.size(), static_cast<std::size_t>(size));
+        int index = 0;
+        for (const auto& [key, member] : members.members()) {
+            EXPECT_EQ(key, "m" + std::to_string(index));
+            EXPECT_EQ(values[static_cast<std::size_t>(index)]["k"].intValue(), index);
+            EXPECT_EQ(values[static_cast<std::size_t>(index)]["t"].stringValue(),
+                      "a text of " + std::to_string(index));
+            if (index == 0) {
+                EXPECT_EQ(member[std::size_t{0}].stringValue(), "again");
+            } else {
+                EXPECT_EQ(member[std::size_t{0}].intValue(), index);
+            }
+            ++index;
+        }
+    }
+}
+
 TEST(JsonParse, LimitsNesting) {
     EXPECT_TRUE(parseJson(nested(64)).ok());
     EXPECT_EQ(parseJson(nested(65)).error, "JSON nesting deeper than 64");
@@ -104,6 +138,36 @@ TEST(JsonParse, LimitsNesting) {
     // Beyond what the underlying parser takes at all, a larger limit cannot help.
     EXPECT_EQ(parseJson(nested(5000), {.maxDepth = 100000}).error, "JSON nesting deeper than 1024");
     EXPECT_TRUE(parseJson(nested(1024), {.maxDepth = 1024}).ok());
+}
+
+// Unclosed nesting at and past the parser's own limit is a plain error (a fault of the text, or
+// the nesting found too deep first): the parse never goes deeper than the parser may.
+TEST(JsonParse, UnclosedNestingAtTheParsersLimitIsAPlainError) {
+    struct Case {
+        std::string text;
+    };
+    const std::string opened1023(1023, '[');
+    const std::string opened1024(1024, '[');
+    std::string objects;
+    for (int i = 0; i < 1100; ++i)
+        objects += R"({"a":)";
+    const Case cases[] = {
+        {R"({"planes":)" + opened1023},
+        {R"({"planes":)" + opened1024},
+        {R"({"planes":)" + opened1024 + "1,"},
+        {R"({"planes":)" + objects},
+        {std::string(5000, '[')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 16));
+        for (const std::size_t maxDepth : {std::size_t{64}, std::size_t{1024}}) {
+            const JsonParseResult result = parseJson(c.text, {.maxDepth = maxDepth});
+            EXPECT_FALSE(result.ok());
+            EXPECT_TRUE(result.error.starts_with("JSON parse error") ||
+                        result.error == "JSON nesting deeper than " + std::to_string(maxDepth))
+                << result.error;
+        }
+    }
 }
 
 TEST(JsonParse, LimitsSize) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -41,7 +43,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 }
 
 class UserDefaultsTest : public ::testing::Test {
-  protected:
+protected:
     kxtest::TempFolder folder;
     const fs::path file = folder / "config" / "defaults.json";
 };
@@ -153,7 +155,7 @@ TEST_F(UserDefaultsTest, LeavesAnUnchangedFileAlone) {
 // Caps the size of files this process may write, so that writing the defaults fails part-way,
 // as on a full disk; the limit is lifted again when the object goes.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG instead
@@ -168,7 +170,7 @@ class FileSizeLimit {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit saved_{};
     void (*savedSignal_)(int) = nullptr;
 };
@@ -236,6 +238,71 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAside) {
     EXPECT_EQ(log.count("is unusable"), 1u);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(namesIn(file.parent_path()).size(), 1u);
+}
+
+// Whatever stands in the file's place, the start neither hangs nor reads without end: anything
+// but a regular file of a sane size is set aside, and only its name moves.
+TEST_F(UserDefaultsTest, OnlyARegularFileOfASaneSizeIsRead) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "(not a regular file)"},
+        {"a link to a device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+         "(not a regular file)"},
+        {"a file one byte too large",
+         [](const fs::path& path) {
+             writeFile(path,
+                       "{\"a\":\"" + std::string(UserDefaults::kMaxFileBytes - 7, 'x') + "\"}");
+         },
+         "(larger than 4194304 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxtest::TempFolder scratch;
+        const fs::path path = scratch / "defaults.json";
+        c.make(path);
+        LogCapture log;
+        UserDefaults defaults(path);
+        EXPECT_EQ(log.count(c.reason), 1u) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        const auto names = namesIn(scratch.path());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(names[0].starts_with("defaults.json.corrupt-")) << names[0];
+        EXPECT_FALSE(defaults.hasKey("a"));
+    }
+}
+
+TEST_F(UserDefaultsTest, ALinkToARegularFileIsRead) {
+    writeFile(folder / "elsewhere.json", "{\"kMoveShips\": 1}");
+    fs::create_directories(file.parent_path());
+    fs::create_symlink(folder / "elsewhere.json", file);
+    EXPECT_EQ(UserDefaults(file).integerForKey("kMoveShips"), 1);
+    const std::string largest =
+        "{\"a\":\"" + std::string(UserDefaults::kMaxFileBytes - 8, 'x') + "\"}";
+    writeFile(folder / "elsewhere.json", largest);
+    EXPECT_EQ(UserDefaults(file).stringForKey("a")->size(), UserDefaults::kMaxFileBytes - 8);
+}
+
+TEST_F(UserDefaultsTest, TemporaryFilesOfInterruptedWritesGoAtTheStart) {
+    writeFile(file, "{\"kMoveShips\": 1}");
+    const fs::path config = file.parent_path();
+    for (const char* name : {"defaults.json.tmp-Ab3dE9", "defaults.json.tmp-000000"})
+        writeFile(config / name, "{\"kMoveShips\": 0, \"half");
+    // Not this program's temporary files, or not of this file.
+    for (const char* name : {"defaults.json.tmp-toolong", "defaults.json.tmp-",
+                             "other.json.tmp-Ab3dE9", "defaults.json.corrupt-20260101T000000Z"})
+        writeFile(config / name, "kept");
+    LogCapture log;
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.integerForKey("kMoveShips"), 1);
+    EXPECT_EQ(namesIn(config),
+              (std::vector<std::string>{"defaults.json", "defaults.json.corrupt-20260101T000000Z",
+                                        "defaults.json.tmp-", "defaults.json.tmp-toolong",
+                                        "other.json.tmp-Ab3dE9"}));
+    EXPECT_EQ(log.count("removed 2 temporary files that an interrupted save left beside"), 1u);
 }
 
 TEST_F(UserDefaultsTest, EachSetAsideFileKeepsItsOwnName) {

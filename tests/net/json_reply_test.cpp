@@ -57,6 +57,17 @@ TEST(JsonReplyTest, NeedsA2xxStatusThenAJsonTypeThenAParsableBody) {
          "type"},
         {{204, "application/json", ""}, NetErrorCode::cannotParseBody, "JSON"},
         {{200, "application/json", "{\"planes\":"}, NetErrorCode::cannotParseBody, "JSON"},
+        // Deep unclosed nesting in each reply the program asks for: the live data, the clock and
+        // the track (found too deep, or malformed, whichever comes first).
+        {{200, "application/json", "{\"planes\":" + std::string(1023, '[')},
+         NetErrorCode::cannotParseBody,
+         "JSON"},
+        {{200, "application/json", "{\"servertime\":" + std::string(1100, '[')},
+         NetErrorCode::cannotParseBody,
+         "JSON"},
+        {{200, "application/json", "{\"path\":[[51.5,-0.1," + std::string(1100, '[')},
+         NetErrorCode::cannotParseBody,
+         "JSON"},
     };
     for (const auto& c : failures) {
         const auto outcome = jsonFromReply(c.response);

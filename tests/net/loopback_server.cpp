@@ -9,27 +9,32 @@
 
 namespace kxtest {
 
-LoopbackServer::LoopbackServer() {
-    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+LoopbackServer::LoopbackServer(Scheme scheme)
+    : scheme_(scheme),
+      server_(scheme == Scheme::https
+                  ? std::make_unique<httplib::SSLServer>(kLoopbackCertificate,
+                                                         KX_NET_FIXTURES "/loopback-key.pem")
+                  : std::make_unique<httplib::Server>()) {
+    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(mutex_);
         received_.push_back({request.method, request.target, request.headers, request.body});
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+    server_->Get("/held", [this](const httplib::Request&, httplib::Response& response) {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return releasing_; });
         response.set_content(R"({"held":true})", "application/json");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only takes effect once the accept loop runs.
-    while (!server_.is_running())
+    while (!server_->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackServer::~LoopbackServer() {
     release();
-    server_.stop();
+    server_->stop();
     thread_.join();
 }
 

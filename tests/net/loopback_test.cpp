@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/background_work.h"
@@ -26,7 +29,7 @@ std::string jsonOfSize(std::size_t bytes) {
 
 // Transfers over loopback against a real server: real input and output, so the waits are real.
 class LoopbackTest : public testing::Test {
-  protected:
+protected:
     // What one operation's handlers were given.
     struct Outcome {
         std::vector<Json> replies;
@@ -188,6 +191,119 @@ TEST_F(LoopbackTest, GivesUpAfterTheRequestsOwnTimeout) {
     EXPECT_TRUE(isNetError(outcomes.back().errors[0], NetErrorCode::timedOut))
         << outcomes.back().errors[0];
     EXPECT_TRUE(outcomes.back().replies.empty());
+}
+
+// The time-out is a limit on silence, not on the whole transfer: a reply that keeps coming may
+// take longer than it, and one that stops is given up after it.
+TEST_F(LoopbackTest, TheTimeoutLimitsAPauseNotAWholeReply) {
+    constexpr auto kGap = std::chrono::milliseconds(100);
+    std::mutex mutex;
+    std::condition_variable resumed;
+    bool resume = false;
+    // Sized replies, which the server sends as they come, uncompressed.
+    const std::string slowBody = "[0,0,0,0,0,0,0,0,0,0,0,0,0]";
+    server.routes().Get("/slow", [&](const auto&, httplib::Response& response) {
+        // Fourteen pieces, a tenth of a second apart: 1.4 s in all.
+        response.set_content_provider(
+            slowBody.size(), "application/json",
+            [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(kGap);
+                return sink.write(slowBody.data() + offset,
+                                  std::min<std::size_t>(2, slowBody.size() - offset));
+            });
+    });
+    server.routes().Get("/stalled", [&](const auto&, httplib::Response& response) {
+        response.set_content_provider(
+            100, "application/json", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("[0,", 3);
+                // Then nothing, until the test has seen the client give up.
+                std::unique_lock lock(mutex);
+                resumed.wait_for(lock, std::chrono::seconds(10), [&] { return resume; });
+                return false;
+            });
+    });
+
+    HttpRequest slow = get("/slow");
+    slow.setTimeoutInterval(0.4);
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome slowOutcome = send(slow);
+    ASSERT_EQ(slowOutcome.replies.size(), 1u)
+        << (slowOutcome.errors.empty() ? Error{} : slowOutcome.errors[0]);
+    EXPECT_EQ(slowOutcome.replies[0].size(), 13u);
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400))
+        << "the reply took longer than the time-out";
+
+    HttpRequest stalled = get("/stalled");
+    stalled.setTimeoutInterval(0.4);
+    const Outcome stalledOutcome = send(stalled);
+    {
+        std::lock_guard lock(mutex);
+        resume = true;
+    }
+    resumed.notify_all();
+    EXPECT_TRUE(stalledOutcome.replies.empty());
+    ASSERT_EQ(stalledOutcome.errors.size(), 1u);
+    EXPECT_TRUE(isNetError(stalledOutcome.errors[0], NetErrorCode::timedOut))
+        << stalledOutcome.errors[0];
+    EXPECT_NE(stalledOutcome.errors[0].localizedDescription.find("nothing came for 0.4 seconds"),
+              std::string::npos)
+        << stalledOutcome.errors[0];
+}
+
+// Redirects are followed within http and https, but never from https down to http.
+TEST_F(LoopbackTest, RedirectsNeverGoFromHttpsDownToHttp) {
+    kxtest::LoopbackServer secure(kxtest::LoopbackServer::Scheme::https);
+    const auto redirect = [](httplib::Server& from, const std::string& path, std::string to) {
+        from.Get(path,
+                 [to](const auto&, httplib::Response& response) { response.set_redirect(to); });
+    };
+    const std::string clock = "/APPAPI/timesync.php";
+    secure.routes().Get(clock, [](const auto&, httplib::Response& response) {
+        response.set_content(R"({"servertime":2000})", "application/json");
+    });
+    redirect(secure.routes(), "/to-http", server.baseAddress() + clock);
+    redirect(secure.routes(), "/to-https", secure.baseAddress() + clock);
+    redirect(secure.routes(), "/to-http-by-way-of-https", secure.baseAddress() + "/to-http");
+    redirect(server.routes(), "/to-https", secure.baseAddress() + clock);
+    redirect(server.routes(), "/to-http", server.baseAddress() + clock);
+    redirect(server.routes(), "/to-https-then-http", secure.baseAddress() + "/to-http");
+
+    auto trusting = std::make_shared<CurlTransport>(CurlTransport::kDefaultMaxBodyBytes,
+                                                    kxtest::kLoopbackCertificate);
+    const struct {
+        std::string url;
+        std::optional<int> servertime;  // nothing when refused
+    } cases[] = {
+        {secure.baseAddress() + clock, 2000},
+        {secure.baseAddress() + "/to-https", 2000},
+        {server.baseAddress() + "/to-https", 2000},
+        {server.baseAddress() + "/to-http", 1000},
+        {secure.baseAddress() + "/to-http", std::nullopt},
+        {secure.baseAddress() + "/to-http-by-way-of-https", std::nullopt},
+        {server.baseAddress() + "/to-https-then-http", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::size_t plainRequests = server.receivedCount();
+        const Outcome outcome = send(HttpRequest("GET", c.url), trusting);
+        if (c.servertime) {
+            ASSERT_EQ(outcome.replies.size(), 1u)
+                << (outcome.errors.empty() ? Error{} : outcome.errors[0]);
+            EXPECT_EQ(outcome.replies[0]["servertime"].intValue(), *c.servertime);
+            continue;
+        }
+        ASSERT_EQ(outcome.errors.size(), 1u);
+        EXPECT_TRUE(isNetError(outcome.errors[0], NetErrorCode::redirectRefused))
+            << outcome.errors[0];
+        EXPECT_NE(
+            outcome.errors[0].localizedDescription.find(
+                "Refused a redirect from https down to http: " + server.baseAddress() + clock),
+            std::string::npos)
+            << outcome.errors[0];
+        // Nothing of the request reached the plain server: not its path, not its headers.
+        const std::size_t startedPlain = c.url.starts_with(server.baseAddress()) ? 1 : 0;
+        EXPECT_EQ(server.receivedCount(), plainRequests + startedPlain);
+    }
 }
 
 TEST_F(LoopbackTest, DecodesGzipReplies) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -168,22 +169,36 @@ TEST_F(CrashReporterTest, TheNextStartSendsTheReportWithoutAskingAndDeletesIt) {
     EXPECT_TRUE(filesIn(reports).empty());
 }
 
-TEST_F(CrashReporterTest, EachQuestionGoesToTheDelegate) {
-    writeReport("a.crash", childReport());
-    auto transport = std::make_shared<RecordingTransport>();
-    CrashReporter reporter(transport);
-    delegate.live = false;
-    delegate.userName = "Ann O'Neil & co";
-    reporter.configure(configuration("http://uploads.example/crashes"), &delegate);
-    reporter.sendPendingReports();
-    ASSERT_EQ(transport->requestCount(), 1u);
-    const auto request = transport->request(0);
-    EXPECT_EQ(request.method(), "POST");
-    EXPECT_TRUE(request.url().starts_with(
-        "http://uploads.example/crashes?identifier=" + std::string(kBetaIdentifier) +
-        "&contact=pilot%40example.com"
-        "&userName=Ann%20O%27Neil%20%26%20co&report=%7B"))
-        << request.url();
+TEST_F(CrashReporterTest, EachQuestionGoesToTheDelegateAndAContactIsNoCondition) {
+    const struct {
+        std::optional<std::string> email;
+        const char* query;  // what follows the identifier
+    } cases[] = {
+        {"pilot@example.com", "&contact=pilot%40example.com&userName=Ann%20O%27Neil%20%26%20co"},
+        {std::nullopt, "&userName=Ann%20O%27Neil%20%26%20co"},
+        {"", "&userName=Ann%20O%27Neil%20%26%20co"},
+    };
+    const std::string report = childReport();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.email.value_or("(none)"));
+        writeReport("a.crash", report);
+        auto transport = std::make_shared<RecordingTransport>();
+        CrashReporter reporter(transport);
+        delegate.live = false;
+        delegate.email = c.email;
+        delegate.userName = "Ann O'Neil & co";
+        reporter.configure(configuration("http://uploads.example/crashes"), &delegate);
+        reporter.sendPendingReports();
+        ASSERT_EQ(transport->requestCount(), 1u);
+        const auto request = transport->request(0);
+        EXPECT_EQ(request.method(), "POST");
+        EXPECT_TRUE(request.url().starts_with(
+            "http://uploads.example/crashes?identifier=" + std::string(kBetaIdentifier) + c.query +
+            "&report=%7B"))
+            << request.url();
+        transport->respond(0, 200, "text/plain", "thanks");
+        driver.runUntilIdle();
+    }
 }
 
 TEST_F(CrashReporterTest, AReportStaysUntilTheUploadIsAccepted) {
@@ -214,29 +229,28 @@ TEST_F(CrashReporterTest, AReportStaysUntilTheUploadIsAccepted) {
 TEST_F(CrashReporterTest, ReportsAreKeptWhileSendingIsNotConfigured) {
     struct Case {
         const char* what;
-        std::function<void(CrashReporterConfiguration&, ContactDelegate&)> change;
+        std::function<void(CrashReporterConfiguration&)> change;
+        bool withDelegate;
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"no upload address", [](auto& c, auto&) { c.uploadAddress.clear(); },
+        {"no upload address", [](auto& c) { c.uploadAddress.clear(); }, true,
          "no upload address is configured"},
-        {"no contact address", [](auto&, auto& d) { d.email.reset(); },
-         "no contact address is configured"},
         {"an identifier that is not 32 hexadecimal digits",
-         [](auto& c, auto&) { c.liveIdentifier = "0123456789abcdef0123456789abcdeg"; },
+         [](auto& c) { c.liveIdentifier = "0123456789abcdef0123456789abcdeg"; }, true,
          "is not 32 hexadecimal digits"},
+        {"no delegate", [](auto&) {}, false, "no delegate says which identifier to send"},
     };
     const std::string report = childReport();
-    for (const auto& [what, change, reason] : cases) {
+    for (const auto& [what, change, withDelegate, reason] : cases) {
         SCOPED_TRACE(what);
         fs::remove_all(reports);
         writeReport("kept.crash", report);
         auto config = configuration("http://uploads.example/crashes");
-        ContactDelegate answers;
-        change(config, answers);
+        change(config);
         auto transport = std::make_shared<RecordingTransport>();
         CrashReporter reporter(transport);
-        reporter.configure(config, &answers);
+        reporter.configure(config, withDelegate ? &delegate : nullptr);
         LogCapture log;
         reporter.sendPendingReports();
         driver.runUntilIdle();
@@ -273,6 +287,102 @@ TEST_F(CrashReporterTest, AReportThatDoesNotDecodeIsSetAsideOnceAndNeverSent) {
               (std::vector<fs::path>{reports / "broken.unreadable", reports / "notes.txt"}));
     EXPECT_EQ(contentsOf(reports / "broken.unreadable"), "\x08\x0b\x12\x40 cut short");
     EXPECT_EQ(log.count("broken.crash is not a crash report; set aside as broken.unreadable"), 1u);
+}
+
+TEST_F(CrashReporterTest, ASetAsideReportNeverReplacesAnEarlierOne) {
+    writeReport("broken.unreadable", "set aside by an earlier start");
+    writeReport("broken-1.unreadable", "and by another");
+    writeReport("broken.crash", "cut short again");
+    auto transport = std::make_shared<RecordingTransport>();
+    CrashReporter reporter(transport);
+    reporter.configure(configuration(""), &delegate);
+    LogCapture log;
+    reporter.sendPendingReports();
+    EXPECT_EQ(contentsOf(reports / "broken.unreadable"), "set aside by an earlier start");
+    EXPECT_EQ(contentsOf(reports / "broken-1.unreadable"), "and by another");
+    EXPECT_EQ(contentsOf(reports / "broken-2.unreadable"), "cut short again");
+    EXPECT_FALSE(fs::exists(reports / "broken.crash"));
+    EXPECT_TRUE(log.contains("set aside as broken-2.unreadable"));
+}
+
+// `count` reports a minute apart, from r<count-1>.crash, the oldest, down to r00.crash, the
+// newest: their names sort against their age, so that age, not name, decides. Oldest first.
+std::vector<std::string> writeAgedReports(const fs::path& folder, const std::string& bytes,
+                                          int count) {
+    std::vector<std::string> byAge;
+    const auto start = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "r%02d.crash", count - 1 - i);
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        fs::last_write_time(folder / name, start + std::chrono::minutes(i));
+        byAge.emplace_back(name);
+    }
+    return byAge;
+}
+
+TEST_F(CrashReporterTest, OnlyTheNewestReportsAreKept) {
+    const struct {
+        const char* uploadAddress;
+        std::size_t sent;  // the first round's requests, answered one by one
+    } cases[] = {{"", 0}, {"http://uploads.example/crashes", CrashReporter::kMaxKeptReports}};
+    const std::string report = childReport();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uploadAddress);
+        fs::remove_all(reports);
+        fs::create_directories(reports);
+        const auto byAge = writeAgedReports(reports, report, 25);
+        auto transport = std::make_shared<RecordingTransport>();
+        CrashReporter reporter(transport);
+        reporter.configure(configuration(c.uploadAddress), &delegate);
+        LogCapture log;
+        reporter.sendPendingReports();
+        EXPECT_EQ(log.count("deleted the 5 oldest crash reports; the newest 20 are kept"), 1u);
+        std::vector<fs::path> newest;
+        for (std::size_t i = 5; i < byAge.size(); ++i)
+            newest.push_back(reports / byAge[i]);
+        std::ranges::sort(newest);
+        EXPECT_EQ(filesIn(reports), newest);
+
+        for (std::size_t i = 0; i < transport->requestCount(); ++i) {
+            transport->respond(i, 200, "text/plain", "thanks");
+            driver.runUntilIdle();
+        }
+        EXPECT_EQ(transport->requestCount(), c.sent);
+    }
+}
+
+TEST_F(CrashReporterTest, ReportsAreSentOneAtATimeAndAFailureKeepsTheRest) {
+    const std::string report = childReport();
+    fs::create_directories(reports);
+    const auto byAge = writeAgedReports(reports, report, 3);
+    auto transport = std::make_shared<RecordingTransport>();
+    CrashReporter reporter(transport);
+    reporter.configure(configuration("http://uploads.example/crashes"), &delegate);
+    LogCapture log;
+
+    reporter.sendPendingReports();
+    reporter.sendPendingReports();  // the round in progress has them all
+    driver.runUntilIdle();
+    EXPECT_EQ(transport->requestCount(), 1u);
+    EXPECT_EQ(transport->pendingCount(), 1u);
+
+    transport->respond(0, 200, "text/plain", "thanks");
+    driver.runUntilIdle();
+    EXPECT_FALSE(fs::exists(reports / byAge[0]));
+    ASSERT_EQ(transport->requestCount(), 2u);
+    EXPECT_EQ(transport->pendingCount(), 1u);
+
+    transport->respond(1, 503, "text/plain", "busy");
+    driver.runUntilIdle();
+    EXPECT_EQ(transport->requestCount(), 2u) << "nothing more is sent after a failure";
+    EXPECT_TRUE(fs::exists(reports / byAge[1]));
+    EXPECT_TRUE(fs::exists(reports / byAge[2]));
+    EXPECT_TRUE(log.contains(byAge[1] + " not sent (status 503); it and 1 more kept for the next "
+                                        "start"));
+
+    reporter.sendPendingReports();  // the next start
+    EXPECT_EQ(transport->requestCount(), 3u);
 }
 
 }  // namespace

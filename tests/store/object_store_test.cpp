@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "platform/foundation/log.h"
 #include "platform/store/store_error.h"
@@ -96,6 +99,38 @@ TEST_F(ObjectStoreTest, SavedObjectsComeBackSortedAtTheNextLaunch) {
     ASSERT_TRUE(std::holds_alternative<Objects>(descending));
     EXPECT_EQ(std::get<Objects>(descending).front()->get<std::string>("name"),
               "Amsterdam, Netherlands");
+}
+
+// Another program (here another connection) holds the file's lock for a moment, as a second
+// copy of the program opening the same store would: the open and the save wait for it.
+TEST_F(ObjectStoreTest, AStoreLockedForAMomentIsWaitedFor) {
+    {
+        auto context = store.launch();
+        insertBookmark(*context, {"Home", 51.5, -0.1, 1, 1});
+        ASSERT_FALSE(context->save());
+    }
+    for (const char* step : {"open", "save"}) {
+        SCOPED_TRACE(step);
+        auto context = std::string_view(step) == "save" ? store.launch() : nullptr;
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(store.file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread releasing([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        if (context) {
+            insertBookmark(*context, {"Work", 52.2, 0.1, 1, 1});
+            EXPECT_EQ(context->save(), std::nullopt);
+        } else {
+            const auto opened = store.open();
+            EXPECT_TRUE(std::holds_alternative<std::shared_ptr<PersistentStoreCoordinator>>(opened))
+                << std::get<Error>(opened);
+        }
+        releasing.join();
+        sqlite3_close(other);
+    }
+    EXPECT_EQ(namesOf(fetchByName(*store.launch())), (std::vector<std::string>{"Home", "Work"}));
 }
 
 TEST_F(ObjectStoreTest, DeletionAndChangesAreWrittenBySave) {

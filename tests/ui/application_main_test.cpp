@@ -216,7 +216,7 @@ MainLoopRunner onTheManualClock(kxtest::LoopDriver& driver) {
 }
 
 TEST_F(ApplicationTest, TerminationSignalsEndTheRunThroughTheLifecycle) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         calls.clear();
         ApplicationOptions options;
         options.headless = true;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/json_parse.h"
 #include "platform/foundation/log.h"
 #include "tools/sample-server/gzip.h"
 #include "tools/sample-server/pages.h"
@@ -24,6 +25,7 @@ constexpr char kHost[] = "127.0.0.1";
 constexpr char kPlanesPath[] = "/APPAPI/planeUpdateFAA.php";
 constexpr char kTimeSyncPath[] = "/APPAPI/timesync.php";
 constexpr char kFlightPathPath[] = "/APPAPI/planeFlightPath.php";
+constexpr char kCrashReportPath[] = "/crash-reports";
 constexpr char kJsonType[] = "application/json";
 constexpr char kHtmlType[] = "text/html; charset=utf-8";
 constexpr int kOk = 200;
@@ -98,6 +100,7 @@ struct SampleServer::Impl {
     void serveTimeSync(const httplib::Request& request, httplib::Response& response);
     void serveFlightPath(const httplib::Request& request, httplib::Response& response);
     void servePages();
+    void acceptCrashReport(const httplib::Request& request, httplib::Response& response);
     Faults faultsAfterDelay(Endpoint endpoint);
     void sendJson(const httplib::Request& request, httplib::Response& response,
                   const Faults& faults, std::string body);
@@ -147,6 +150,10 @@ void SampleServer::Impl::configure() {
         serveFlightPath(request, response);
     });
     servePages();
+    http.Post(kCrashReportPath,
+              [this](const httplib::Request& request, httplib::Response& response) {
+                  acceptCrashReport(request, response);
+              });
     if (options.logRequests) {
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             platform::log("sample server: " + request.method + " " + request.target + " -> " +
@@ -230,6 +237,20 @@ void SampleServer::Impl::servePages() {
              }));
     http.Get(std::string(kSampleMessagePath),
              html([](const httplib::Request&) { return renderSampleMessage(); }));
+}
+
+void SampleServer::Impl::acceptCrashReport(const httplib::Request& request,
+                                           httplib::Response& response) {
+    const platform::JsonParseResult report = platform::parseJson(request.get_param_value("report"));
+    if (!request.has_param("identifier") || !report.ok() || !report.value.isObject()) {
+        return reject(request, response, "a crash report needs an identifier and a report");
+    }
+    // Always logged, quiet or not: an arriving report is what a demo of the crash path shows.
+    platform::log("sample server: crash report " + report.value["signalName"].stringValue() +
+                  " in " + report.value["program"].stringValue() + " " +
+                  report.value["version"].stringValue() + " from " +
+                  request.get_param_value("identifier"));
+    sendBody(request, response, kOk, "text/plain", "thanks\n");
 }
 
 SampleServer::SampleServer(ServerOptions options)

@@ -38,6 +38,7 @@ struct ServerOptions {
 //   POST /APPAPI/planeUpdateFAA.php?routetype=..&bounds=n,s,e,w&FAA=..  the aircraft inside
 //   GET  /APPAPI/timesync.php                                       the server clock
 //   GET  /APPAPI/planeFlightPath.php?adshex=..[&tmestamp=..]        one aircraft's track
+//   POST /crash-reports?identifier=..&report=..                    a crash report, logged
 // and the pages of the help and of the maker's web site, as HTML (pages.h):
 //   GET  /APPAPI/help/helpnav.asp?lang=.., and the help pages it links to
 //   GET  /appmsg/RU3RideVod.asp                                     the message page

@@ -1,0 +1,37 @@
+// Runs the kestrix program itself, headless, as a user's shell or a desktop session would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/spawned_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(KestrixProgramTest, ALogReaderThatWentAwayDoesNotEndTheRun) {
+    kxtest::TempFolder home;
+    // An unusable defaults file makes the program log at once, before its screenshot.
+    fs::create_directories(home / "config");
+    std::ofstream(home / "config" / "defaults.json") << "not json";
+    const fs::path screenshot = home / "screen.png";
+
+    kxtest::SpawnedProgram program(
+        // No data server answers on port 1, so the requests fail and log too.
+        {KX_KESTRIX_PROGRAM, "--headless", "--home", home.path().string(), "--server",
+         "http://127.0.0.1:1", "--screenshot", screenshot.string(), "--after", "0"},
+        kxtest::SpawnedProgram::StandardError::readerGone);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.firstLine(), screenshot.string());
+    const auto ending = program.wait();
+    EXPECT_EQ(ending.signal, 0);
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_TRUE(fs::exists(screenshot));
+}
+
+}  // namespace
