@@ -99,7 +99,7 @@ void favouritesViewController::closeButtonPress() {
 }
 
 void favouritesViewController::edit() {
-    eventTableView_->setEditing(true, true);
+    if (eventTableView_) eventTableView_->setEditing(true, true);
     editButton_ = std::make_shared<BarButtonItem>(BarButtonSystemItem::done,
                                                   [this](BarButtonItem&) { cancel(); });
     navigationItem()->setRightBarButtonItem(editButton_);
@@ -109,7 +109,7 @@ void favouritesViewController::cancel() {
     editButton_ = std::make_shared<BarButtonItem>(BarButtonSystemItem::edit,
                                                   [this](BarButtonItem&) { edit(); });
     navigationItem()->setRightBarButtonItem(editButton_);
-    eventTableView_->setEditing(false, true);
+    if (eventTableView_) eventTableView_->setEditing(false, true);
 }
 
 void favouritesViewController::setHomeButtonTapped(Button& sender) {
