@@ -24,6 +24,9 @@ protected:
             std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { ++taps; }));
         window->addSubview(view);
     }
+    // Runs every animation a test leaves running to its end, so that no completion reaches
+    // the test after it has gone.
+    void TearDown() override { driver.advance(2.0); }
     void animate(double duration, ViewAnimationOptions options, std::function<void()> changes) {
         ViewAnimation::animate(duration, 0, options, changes,
                                [this](bool finished) { completed = finished; });
