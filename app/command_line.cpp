@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/launch_url.h"
 #include "platform/foundation/bundle.h"
 #include "platform/location/fixed_location_provider.h"
 #include "platform/net/url_resolution.h"
@@ -55,18 +56,6 @@ bool hasNoSpaceOrControl(std::string_view text) {
 bool isServerURL(std::string_view text) {
     return (text.starts_with("http://") || text.starts_with("https://")) &&
            hasNoSpaceOrControl(text) && !platform::hostOfUrl(text).empty();
-}
-
-// Anything that starts with a scheme ("kskestrix:", "fb123:").
-bool isURL(std::string_view text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(text[0])) return false;
-    for (const char c : text.substr(0, colon)) {
-        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '+' && c != '.' && c != '-') {
-            return false;
-        }
-    }
-    return hasNoSpaceOrControl(text);
 }
 
 // An option that takes a value: its name, what the value must be, and how it is applied
@@ -137,7 +126,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments,
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string_view option = arguments[i];
         if (!option.starts_with('-')) {
-            if (!isURL(option)) {
+            if (!splitURL(option)) {
                 return "'" + std::string(option) + "' is neither an option nor a URL";
             }
             if (options.application.launchURL) return "only one URL can be given";

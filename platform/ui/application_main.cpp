@@ -17,6 +17,9 @@
 namespace platform {
 namespace {
 
+// The lifecycle of the run in progress, for the URLs handed to it.
+ApplicationLifecycle* runningLifecycle = nullptr;
+
 std::ostream& complain() {
     return std::cerr << Bundle::main().executableName << ": ";
 }
@@ -98,6 +101,10 @@ int applicationMain(const ApplicationOptions& options, const DelegateFactory& ma
     if (!applyProcessOptions(options)) return kApplicationFailureExitCode;
 
     ApplicationLifecycle lifecycle(makeDelegate());
+    runningLifecycle = &lifecycle;
+    struct Ended {
+        ~Ended() { runningLifecycle = nullptr; }
+    } ended;
     // Watched before the desktop window opens, so its library leaves these signals to us.
     const TerminationSignals signals([&lifecycle](int) { lifecycle.terminate(); });
     lifecycle.launch(options.launchURL);
@@ -115,6 +122,10 @@ int applicationMain(const ApplicationOptions& options, const DelegateFactory& ma
     runMainLoop([&lifecycle] { return lifecycle.isTerminated(); });
     if (screenshotTimer) screenshotTimer->invalidate();
     return exitCode;
+}
+
+bool openURLInRunningProgram(const std::string& url) {
+    return runningLifecycle && runningLifecycle->openURL(url);
 }
 
 }  // namespace platform
