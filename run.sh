@@ -2,7 +2,8 @@
 # Sets up the machine, builds Kestrix, starts the sample data server on loopback and runs the
 # program against it: in a window where there is a display, else headless, writing a screenshot
 # of the map after a few seconds and printing its path. Options are passed to kestrix
-# (./run.sh --scale 2). KESTRIX_PORT picks the server's port, KESTRIX_AIRCRAFT its traffic.
+# (./run.sh --scale 2). KESTRIX_PORT picks the server's port, KESTRIX_AIRCRAFT its traffic. It
+# also installs the program's desktop entry, so that kskestrix URLs opened meanwhile reach it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,6 +26,8 @@ done
 echo "sample data server at $base"
 
 home=${KESTRIX_HOME:-$PWD/build/run-home}
+# kskestrix URLs opened on this desktop go to the program below.
+bash scripts/install-desktop-entry.sh build/app/kestrix --home "$home"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     ./build/app/kestrix --server "$base" --home "$home" "$@"
 else

@@ -188,7 +188,9 @@ std::string commandLineUsage() {
            "                      service, e.g. 51.5,-0.1\n"
            "  --device MODEL      the device model to run as, e.g. iPhone1,2\n"
            "  --help              show this and exit\n"
-           "  URL                 a URL to start with, e.g. kskestrix://?flight=BAW123\n";
+           "  URL                 a URL to start with, e.g. kskestrix://?flight=BAW123; when\n"
+           "                      kestrix runs for this home already, it is handed to that\n"
+           "                      program and this start ends\n";
 }
 
 std::optional<int> exitBeforeRunning(const ParsedCommandLine& parsed, std::ostream& out,

@@ -32,6 +32,10 @@ packages=(
     # the desktop's services over D-Bus (GDBus): GeoClue, notifications, the user's service
     # manager; a private bus and fake services for their tests
     libglib2.0-dev dbus-daemon python3-dbusmock
+    # the desktop entry's install step, which makes the program the handler of its URL scheme
+    # (update-desktop-database, desktop-file-validate, xdg-mime), and gio, which opens such a URL
+    # in its test as a desktop does
+    desktop-file-utils xdg-utils libglib2.0-bin
 )
 
 missing=()

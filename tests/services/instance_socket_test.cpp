@@ -15,43 +15,11 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/support/loop_driver.h"
+#include "tests/support/socket_client.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
-
-// A connection of its own, as any process of the user's could make one.
-class RawClient {
-public:
-    explicit RawClient(const std::filesystem::path& socket)
-        : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-        connected_ =
-            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawClient() { ::close(fd_); }
-
-    bool connected() const { return connected_; }
-
-    // Sends the bytes, ends its side and reads the one-byte answer ('\0' for none).
-    char send(const std::string& bytes) {
-        for (size_t sent = 0; sent < bytes.size();) {
-            const ssize_t count =
-                ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (count <= 0) return '\0';
-            sent += static_cast<size_t>(count);
-        }
-        ::shutdown(fd_, SHUT_WR);
-        char answer = '\0';
-        return ::recv(fd_, &answer, 1, 0) == 1 ? answer : '\0';
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
 
 mode_t modeOf(const std::filesystem::path& path) {
     struct stat info {};
@@ -116,7 +84,7 @@ TEST_F(InstanceSocketTest, MessagesBeyondTheBoundOrEmptyAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         LogCapture log;
-        RawClient client(address.socket);
+        kxtest::SocketClient client(address.socket);
         ASSERT_TRUE(client.connected());
         EXPECT_EQ(client.send(std::string(c.length, 'x')), c.taken ? 'Y' : 'N');
         if (c.taken) ++taken;
@@ -166,7 +134,7 @@ TEST_F(InstanceSocketTest, ASocketLeftBehindByACrashIsReplaced) {
     }
     const auto listener = listen(address);
     ASSERT_TRUE(listener);
-    RawClient client(address.socket);
+    kxtest::SocketClient client(address.socket);
     EXPECT_EQ(client.send("kskestrix:"), 'Y');
     EXPECT_TRUE(receivedCount(1));
 }
