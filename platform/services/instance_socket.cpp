@@ -169,26 +169,35 @@ struct InstanceListener::State {
     Descriptor stop;
     std::thread thread;
 
-    void answer(int connection) const {
+    // The connection's message, or nullopt (with a log line, but for an empty one) when it is
+    // refused.
+    static std::optional<std::string> messageOn(int connection) {
         if (!fromThisUser(connection)) {
             log("Instance socket: refused a connection from another user");
-            return sendByte(connection, kRefused);
+            return std::nullopt;
         }
         Received message = receive(connection);
         if (!message.ended) {
             log("Instance socket: dropped a message that did not end within 2 s");
-            return sendByte(connection, kRefused);
+            return std::nullopt;
         }
         if (message.length > kMaxInstanceMessageLength) {
             log("Instance socket: refused a message of " + std::to_string(message.length) +
                 " bytes, longer than " + std::to_string(kMaxInstanceMessageLength));
-            return sendByte(connection, kRefused);
+            return std::nullopt;
         }
-        if (message.text.empty()) return sendByte(connection, kRefused);
-        RunLoop::main().post([receiver = receiver, text = std::move(message.text)]() mutable {
-            receiver(std::move(text));
-        });
-        sendByte(connection, kTaken);
+        if (message.text.empty()) return std::nullopt;
+        return std::move(message.text);
+    }
+
+    void answer(int connection) const {
+        auto message = messageOn(connection);
+        if (message) {
+            RunLoop::main().post([receiver = receiver, text = std::move(*message)]() mutable {
+                receiver(std::move(text));
+            });
+        }
+        sendByte(connection, message ? kTaken : kRefused);
     }
 
     void serve() const {
