@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/bookmark_store.h"
+#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
 #include "platform/foundation/device.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/recording_transport.h"
-#include "settings/ksSettingsManager.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
 

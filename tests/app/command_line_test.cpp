@@ -36,10 +36,10 @@ TEST(KestrixCommandLineTest, DefaultsRunInAWindowWithTheMachinesOwnFacts) {
 }
 
 TEST(KestrixCommandLineTest, ReadsEveryOption) {
-    const auto parsed =
-        parse({"--headless", "--screenshot", "shot.png", "--after=0.2", "--home", "/tmp/kx",
-               "--server", "http://127.0.0.1:9000/base", "--scale=2", "--device", "iPhone1,2",
-               "--location=51.5,-0.1", "kskestrix://?flight=BAW123", "--help"});
+    const auto parsed = parse({"--headless", "--screenshot", "shot.png", "--after=0.2", "--home",
+                               "/tmp/kx", "--server", "http://127.0.0.1:9000/base", "--scale=2",
+                               "--device", "iPhone1,2", "--location=51.5,-0.1",
+                               "kskestrix://?flight=BAW123", "--help"});
     ASSERT_TRUE(std::holds_alternative<KestrixOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& options = std::get<KestrixOptions>(parsed);
     const auto& application = options.application;
@@ -116,13 +116,13 @@ TEST(KestrixCommandLineTest, RefusesWhatItCannotUse) {
         {{"--device", "iPhone\r\nX-Evil: 1"},
          "invalid value 'iPhone\r\nX-Evil: 1' for --device (a model identifier such as "
          "iPhone1,2)"},
-        {{"--location", "51.5"},
-         "invalid value '51.5' for --location (LAT,LON in degrees, such "
-         "as 51.5,-0.1)"},
-        {{"--location", "91,0"},
-         "invalid value '91,0' for --location (LAT,LON in degrees, such "
-         "as 51.5,-0.1)"},
+        {{"--location", "51.5"}, "invalid value '51.5' for --location (LAT,LON in degrees, such "
+                                 "as 51.5,-0.1)"},
+        {{"--location", "91,0"}, "invalid value '91,0' for --location (LAT,LON in degrees, such "
+                                 "as 51.5,-0.1)"},
         {{"shot.png"}, "'shot.png' is neither an option nor a URL"},
+        {{"kskestrix://?flight=Z\xC3\xBCrich"},
+         "'kskestrix://?flight=Z\xC3\xBCrich' is neither an option nor a URL"},
         {{"kskestrix://?flight=A", "kskestrix://?flight=B"}, "only one URL can be given"},
     };
     for (const auto& c : cases) {
