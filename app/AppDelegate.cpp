@@ -11,6 +11,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/network_activity_indicator.h"
 #include "screens/QuillaneUpdates.h"
+#include "screens/ksAdViewController.h"
 #include "screens/ksLocalAdManager.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
@@ -41,7 +42,7 @@ bool AppDelegate::didFinishLaunching() {
     viewController_->setManagedObjectContext(managedObjectContext_);
     window_->makeKeyAndVisible();
     ratingPrompt_->appLaunched();
-    QuillaneUpdates::sharedInstance().appLaunched();
+    QuillaneUpdates::appLaunched();
     versionCheck();
     return true;
 }
@@ -66,8 +67,11 @@ void AppDelegate::didBecomeActive() {
         ksLiveDataManager::sharedInstance().startTimer();
         ksTimeManager::sharedInstance().getAndSetOffset();
     }
-    // No house advertisement is presented while the counter names none.
-    ksLocalAdManager::sharedInstance().getAdNumber();
+    if (const int adNumber = ksLocalAdManager::sharedInstance().getAdNumber(); adNumber != 0) {
+        auto advertisement = std::make_shared<ksAdViewController>();
+        advertisement->setAdNumber(adNumber);
+        if (viewController_) viewController_->presentViewController(std::move(advertisement), true);
+    }
 }
 
 void AppDelegate::willResignActive() {
@@ -81,7 +85,7 @@ void AppDelegate::didEnterBackground() {
 
 void AppDelegate::willEnterForeground() {
     ratingPrompt_->appEnteredForeground();
-    QuillaneUpdates::sharedInstance().appLaunched();
+    QuillaneUpdates::appLaunched();
 }
 
 void AppDelegate::willTerminate() {

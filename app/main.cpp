@@ -15,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image_catalog.h"
 #include "platform/ui/application_main.h"
+#include "screens/screen_layouts.h"
 #include "traffic/data_server.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     if (options.serverURL) setDataServerBaseAddress(*options.serverURL);
     platform::ImageCatalog::shared().setFolders({KX_RESOURCES_DIR});
     registerMapScreenLayout();
+    registerScreenLayouts();
     return platform::applicationMain(options.application, [&options] {
         installDesktopServices(
             {options.location, options.application.home, KX_RESOURCES_DIR, KX_REMINDER_COMMAND});

@@ -86,7 +86,14 @@ void mapViewController::registerObservers() {
     };
     // The message page, the track and the launch flight are handled by the screen's later
     // pieces; their registrations stand here so that each notification reaches the screen once.
-    onMain(kMessagingNotification, [] {});
+    // Until the message page is shown, its address is logged.
+    center.addObserver(
+        kMessagingNotification, nullptr, Delivery::mainQueue,
+        [](const platform::Notification& notification) {
+            const auto* address = std::any_cast<std::string>(&notification.userInfo);
+            platform::log("Message page announced: " + (address ? *address : std::string()));
+        },
+        this);
     onMain(kSettingsChangeNotification,
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
     onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });

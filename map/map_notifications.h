@@ -4,7 +4,8 @@
 
 // The settings screen changed a setting.
 inline constexpr const char* kSettingsChangeNotification = "com.quillane.kssettingschange";
-// The message checker found a new page to show; the object is the page's address.
+// The message checker found a new page to show; its userInfo is the page's address (a
+// std::string).
 inline constexpr const char* kMessagingNotification = "com.quillane.ksmessaging";
 // Aircraft left the table and should leave the maps; nothing posts it at present.
 inline constexpr const char* kPurgePlanesNotification = "com.quillane.purgeplanes";

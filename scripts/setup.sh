@@ -32,10 +32,14 @@ packages=(
     # the desktop's services over D-Bus (GDBus): GeoClue, notifications, the user's service
     # manager; a private bus and fake services for their tests
     libglib2.0-dev dbus-daemon python3-dbusmock
-    # the desktop entry's install step, which makes the program the handler of its URL scheme
-    # (update-desktop-database, desktop-file-validate, xdg-mime), and gio, which opens such a URL
-    # in its test as a desktop does
-    desktop-file-utils xdg-utils libglib2.0-bin
+    # the web page screen's HTML and CSS engine
+    liblitehtml-dev
+    # the desktop's opener, which takes web and store pages to the user's browser, and its
+    # registry of URL handlers (xdg-mime), which the desktop entry's install step uses
+    xdg-utils
+    # the rest of the install step: update-desktop-database and desktop-file-validate, and gio,
+    # which opens a kskestrix URL in its test as a desktop does
+    desktop-file-utils libglib2.0-bin
 )
 
 missing=()

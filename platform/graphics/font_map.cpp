@@ -8,7 +8,12 @@
 #include "platform/graphics/font_map_private.h"
 #include "platform/graphics/fonts.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_ADDRESS_SANITIZER 1  // Clang's way of saying so
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KX_ADDRESS_SANITIZER)
 // The pinned configuration lives for the whole run, and Pango and Cairo keep fontconfig patterns
 // in caches until the process ends. Fontconfig holds the parts of a pattern at offsets from it
 // rather than behind pointers, so LeakSanitizer takes that memory for lost.
@@ -72,6 +77,12 @@ void applyPinnedFontOptions(PangoContext* context) {
     // Unrounded glyph positions keep text the same width at every scale.
     pango_context_set_round_glyph_positions(context, FALSE);
     cairo_font_options_destroy(options);
+}
+
+GObjectPtr<PangoContext> makePinnedContext() {
+    GObjectPtr<PangoContext> context(pango_font_map_create_context(pinnedFontMap()));
+    applyPinnedFontOptions(context.get());
+    return context;
 }
 
 }  // namespace platform

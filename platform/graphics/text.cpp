@@ -11,12 +11,6 @@
 namespace platform {
 namespace {
 
-struct GObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
-
 PangoAlignment pangoAlignment(TextAlignment alignment) {
     switch (alignment) {
         case TextAlignment::center:
@@ -59,16 +53,10 @@ GObjectPtr<PangoLayout> makeLayout(PangoContext* context, std::string_view text,
     return made;
 }
 
-GObjectPtr<PangoContext> makeContext() {
-    GObjectPtr<PangoContext> context(pango_font_map_create_context(pinnedFontMap()));
-    applyPinnedFontOptions(context.get());
-    return context;
-}
-
 }  // namespace
 
 Size measureText(std::string_view text, const TextLayout& layout, double maxWidth) {
-    thread_local const GObjectPtr<PangoContext> context = makeContext();
+    thread_local const GObjectPtr<PangoContext> context = makePinnedContext();
     const auto made = makeLayout(context.get(), text, layout, maxWidth);
     PangoRectangle logical;
     pango_layout_get_extents(made.get(), nullptr, &logical);
@@ -80,7 +68,7 @@ void drawText(DrawingContext& context, std::string_view text, const TextLayout& 
               const Rect& frame, Color color) {
     if (text.empty() || frame.width() <= 0.0) return;
     cairo_t* cairo = DrawingContextAccess::impl(context).cairo();
-    const auto pango = makeContext();
+    const auto pango = makePinnedContext();
     pango_cairo_update_context(cairo, pango.get());
     const auto made = makeLayout(pango.get(), text, layout, frame.width());
     cairo_save(cairo);

@@ -32,7 +32,7 @@ UrlOpener desktopUrlOpener() {
         auto spawned = spawnWithoutShell({"xdg-open", url});
         if (auto* error = std::get_if<Error>(&spawned)) {
             log("Cannot open " + url + ": " + error->localizedDescription);
-            return;
+            return false;
         }
         // xdg-open hands the URL on and exits soon; waiting for it keeps no zombie behind.
         DispatchQueue::global()->async([child = std::get<pid_t>(spawned)] {
@@ -40,6 +40,7 @@ UrlOpener desktopUrlOpener() {
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
         });
+        return true;
     };
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/alert_view.h"
 
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/path.h"
 #include "platform/graphics/text.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -17,11 +19,10 @@ constexpr double kPadding = 12.0;
 constexpr double kGap = 8.0;
 constexpr double kButtonHeight = 40.0;
 constexpr double kFieldHeight = 28.0;
-constexpr double kFieldInset = 4.0;
 constexpr double kCornerRadius = 8.0;
 const TextLayout kTitleLayout{{"Helvetica-Bold", 17}, TextAlignment::center, 0};
 const TextLayout kMessageLayout{{"Helvetica", 15}, TextAlignment::center, 0};
-const TextLayout kFieldLayout{{"Helvetica", 14}, TextAlignment::left, 1};
+const TextStyle kFieldFont{"Helvetica", 14};
 const TextStyle kButtonFont{"Helvetica-Bold", 16};
 
 }  // namespace
@@ -41,20 +42,29 @@ AlertView::AlertView(std::string title, std::string message,
       title_(std::move(title)),
       message_(std::move(message)),
       delegate_(std::move(delegate)),
-      hasCancel_(!cancelButtonTitle.empty()) {
+      hasCancel_(!cancelButtonTitle.empty()),
+      field_(std::make_shared<TextField>()) {
     if (hasCancel_) buttonTitles_.push_back(std::move(cancelButtonTitle));
     for (auto& other : otherButtonTitles)
         buttonTitles_.push_back(std::move(other));
+    field_->setFont(kFieldFont);
+    field_->setBorderStyle(TextField::BorderStyle::line);
+    field_->setBackgroundColor(Color::whiteColor());
 }
 
 void AlertView::setAlertViewStyle(Style style) {
     style_ = style;
+    field_->setSecureTextEntry(style == Style::secureTextInput);
+    placeTextField();
     setNeedsDisplay();
 }
 
+const std::string& AlertView::textFieldText() const {
+    return field_->text();
+}
+
 void AlertView::setTextFieldText(std::string text) {
-    fieldText_ = std::move(text);
-    setNeedsDisplay();
+    field_->setText(text);
 }
 
 void AlertView::show() {
@@ -65,20 +75,47 @@ void AlertView::show() {
     if (auto window = Application::sharedApplication().keyWindow()) {
         setFrame(window->bounds());
         placeButtons();
+        placeTextField();
         window->addSubview(self);
     }
+    // In the window already, so that what the delegate places can take the keyboard.
+    if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
+    if (style_ != Style::defaultStyle) field_->becomeFirstResponder();
+    tellLater(
+        [](AlertViewDelegate& delegate, AlertView& alert) { delegate.didPresentAlertView(alert); });
 }
 
 void AlertView::clickButtonAtIndex(int index) {
     if (!visible_ || index < 0 || index >= numberOfButtons()) return;
     auto keepAlive = shared_from_this();
     if (auto delegate = delegate_.lock()) delegate->alertView(*this, index);
+    dismissWithClickedButtonIndex(index, true);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index, bool /*animated*/) {
+    if (!visible_) return;
+    auto keepAlive = shared_from_this();
+    if (auto delegate = delegate_.lock()) delegate->alertViewWillDismiss(*this, index);
     dismiss();
+    tellLater([index](AlertViewDelegate& delegate, AlertView& alert) {
+        delegate.alertViewDidDismiss(alert, index);
+    });
 }
 
 void AlertView::dismiss() {
     visible_ = false;
     removeFromSuperview();
+}
+
+void AlertView::tellLater(std::function<void(AlertViewDelegate&, AlertView&)> tell) {
+    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    RunLoop::main().post([self, tell = std::move(tell)] {
+        if (auto delegate = self->delegate_.lock()) tell(*delegate, *self);
+    });
+}
+
+Rect AlertView::boxFrame() const {
+    return boxLayout().box;
 }
 
 AlertView::BoxLayout AlertView::boxLayout() const {
@@ -121,8 +158,9 @@ AlertView::BoxLayout AlertView::boxLayout() const {
 }
 
 void AlertView::placeButtons() {
-    for (const auto& subview : std::vector(subviews()))
-        subview->removeFromSuperview();
+    for (const auto& button : buttons_)
+        button->removeFromSuperview();
+    buttons_.clear();
     const BoxLayout layout = boxLayout();
     for (size_t i = 0; i < buttonTitles_.size(); ++i) {
         auto button = std::make_shared<Button>(layout.buttons[i]);
@@ -131,8 +169,18 @@ void AlertView::placeButtons() {
         button->setBordered(true);
         const int index = static_cast<int>(i);
         button->setAction([this, index](Button&) { clickButtonAtIndex(index); });
-        addSubview(std::move(button));
+        addSubview(button);
+        buttons_.push_back(std::move(button));
     }
+}
+
+void AlertView::placeTextField() {
+    if (style_ == Style::defaultStyle) {
+        field_->removeFromSuperview();
+        return;
+    }
+    field_->setFrame(boxLayout().field);
+    if (!field_->superview()) addSubview(field_);
 }
 
 void AlertView::draw(DrawingContext& context, const Rect& rect) {
@@ -147,16 +195,6 @@ void AlertView::draw(DrawingContext& context, const Rect& rect) {
     context.strokePath(box);
     drawText(context, title_, kTitleLayout, layout.title, Color::whiteColor());
     drawText(context, message_, kMessageLayout, layout.message, Color::whiteColor());
-    if (style_ == Style::defaultStyle) return;
-    context.setFillColor(Color::whiteColor());
-    context.fillRect(layout.field);
-    const std::string shown =
-        style_ == Style::secureTextInput ? std::string(fieldText_.size(), '*') : fieldText_;
-    const double textHeight = measureText("X", kFieldLayout).height;
-    drawText(context, shown, kFieldLayout,
-             {layout.field.minX() + kFieldInset, layout.field.midY() - textHeight / 2.0,
-              layout.field.width() - 2 * kFieldInset, textHeight},
-             Color::blackColor());
 }
 
 }  // namespace platform

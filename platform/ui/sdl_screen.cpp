@@ -9,6 +9,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/timer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/sdl_keyboard.h"
 #include "platform/ui/window_fit.h"
 
 namespace platform {
@@ -110,6 +111,8 @@ std::unique_ptr<SdlScreen> SdlScreen::open(std::shared_ptr<Window> window,
 SdlScreen::SdlScreen(std::shared_ptr<Window> window, std::unique_ptr<Native> native)
     : window_(std::move(window)), native_(std::move(native)) {
     window_->setHost(this);
+    Pasteboard::general().setStore(desktopClipboard());
+    SDL_StartTextInput();
     timer_ = Timer::scheduled(kFrameInterval, true, [this](Timer&) { pump(); });
     window_->setNeedsFrame();
 }
@@ -117,6 +120,7 @@ SdlScreen::SdlScreen(std::shared_ptr<Window> window, std::unique_ptr<Native> nat
 SdlScreen::~SdlScreen() {
     timer_->invalidate();
     window_->setHost(nullptr);
+    Pasteboard::general().setStore(std::nullopt);
     holdOffScreenSaver(false);
 }
 
@@ -164,6 +168,12 @@ void SdlScreen::pump() {
                 if (event.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
                 fingerDown_ = false;
                 window_->touchEnded(pointFor(event.button.x, event.button.y));
+                break;
+            case SDL_TEXTINPUT:
+                window_->insertText(event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (const auto key = keyPressFor(event.key.keysym)) window_->keyPressed(*key);
                 break;
             case SDL_MOUSEWHEEL: {
                 if (event.wheel.y == 0) break;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/graphics/image.h"
+#include "platform/ui/key_input.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_session.h"
 #include "platform/ui/view.h"
@@ -60,6 +61,17 @@ public:
     // A whole pinch at a point, for the nearest enabled pinch recogniser under it.
     void pinch(Point point, double scale);
 
+    // The keyboard: what is typed goes to the first responder, a view of this window that is a
+    // KeyResponder (a text field being edited); with none, or once it has left the window, it
+    // goes nowhere. The desktop window sends the keyboard here, and tests type the same way.
+    View* firstResponder() const;
+    // Makes `view` the first responder (false when it is no KeyResponder or not in this window);
+    // the one before is told that it resigned.
+    bool makeFirstResponder(View& view);
+    void resignFirstResponder();
+    void insertText(std::string_view text);
+    void keyPressed(const KeyPress& key);
+
     // True while a modal presentation or dismissal is under way; another one is refused then,
     // with a log line, as on the phone.
     bool isInTransition() const { return inTransition_; }
@@ -77,6 +89,7 @@ private:
     bool frameWanted_ = false;
     bool inTransition_ = false;
     TouchSession touches_;
+    std::weak_ptr<View> firstResponder_;
 };
 
 }  // namespace platform

@@ -13,6 +13,10 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/recording_transport.h"
+#include "screens/ksAdViewController.h"
+#include "screens/ksLocalAdManager.h"
+#include "screens/screen_layouts.h"
+#include "tests/support/fixed_routes.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
 
@@ -25,7 +29,10 @@ protected:
     AppDelegateTest() {
         platform::setHttpTransport(transport);
         registerMapScreenLayout();
+        registerScreenLayouts();
         std::filesystem::remove_all(documents());
+        // Every test starts as after a fresh installation: no house advertisement is due.
+        ksLocalAdManager::sharedInstance().setOpenCount(1);
     }
     ~AppDelegateTest() override {
         delegate.reset();
@@ -54,6 +61,8 @@ protected:
     }
 
     kxtest::LoopDriver driver;
+    // The message checks find no network, so they send nothing the recording transport holds.
+    kxtest::FixedRoutes routes{kxtest::FixedRoutes::Network::loopbackOnly};
     std::shared_ptr<platform::RecordingTransport> transport =
         std::make_shared<platform::RecordingTransport>();
     std::unique_ptr<AppDelegate> delegate;
@@ -109,6 +118,41 @@ TEST_F(AppDelegateTest, ResignBackgroundAndTerminateStopTheTimers) {
         ((*delegate).*step)();
         EXPECT_FALSE(timersRunning());
     }
+}
+
+TEST_F(AppDelegateTest, EveryFifthActivationPresentsTheNextHouseAdvertisement) {
+    launch();
+    const auto& map = delegate->viewController();
+    for (int activation = 1; activation <= 4; ++activation) {
+        SCOPED_TRACE(activation);
+        delegate->didBecomeActive();
+        driver.runUntilIdle();
+        EXPECT_EQ(map->presentedViewController(), nullptr);
+    }
+    delegate->didBecomeActive();
+    driver.runUntilIdle();
+    const auto advertisement =
+        std::dynamic_pointer_cast<ksAdViewController>(map->presentedViewController());
+    ASSERT_TRUE(advertisement);
+    EXPECT_EQ(advertisement->adNumber(), 1);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(ksLocalAdManager::kOpenCountKey), 6);
+}
+
+TEST_F(AppDelegateTest, LaunchAndEveryReturnToTheForegroundCheckForAMessage) {
+    // Tables that cannot be read make each check log one line and end.
+    kxtest::FixedRoutes unreadable{kxtest::FixedRoutes::Network::unreadable};
+    platform::LogCapture log;
+    const auto checks = [&] {
+        driver.runUntilIdle();
+        return log.count("Error. Could not recover network reachability flags");
+    };
+    launch();
+    EXPECT_EQ(checks(), 1u);
+    delegate->didEnterBackground();
+    delegate->willEnterForeground();
+    EXPECT_EQ(checks(), 2u);
+    delegate->didBecomeActive();
+    EXPECT_EQ(checks(), 2u);
 }
 
 TEST_F(AppDelegateTest, TheBookmarkStoreIsBuiltOnceAndKeepsEqualNames) {

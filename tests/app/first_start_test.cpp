@@ -18,6 +18,7 @@
 #include "platform/net/recording_transport.h"
 #include "platform/services/local_notification.h"
 #include "settings/ksSettingsManager.h"
+#include "tests/support/fixed_routes.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/ksLiveDataManager.h"
 
@@ -101,6 +102,8 @@ protected:
     }
 
     kxtest::LoopDriver driver;
+    // The message checks find no network, so they send nothing the recording transport holds.
+    kxtest::FixedRoutes routes{kxtest::FixedRoutes::Network::loopbackOnly};
     std::shared_ptr<platform::RecordingTransport> transport =
         std::make_shared<platform::RecordingTransport>();
     std::shared_ptr<platform::RecordingNotificationScheduler> reminders =

@@ -14,6 +14,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/recording_transport.h"
 #include "settings/ksSettingsManager.h"
+#include "tests/support/fixed_routes.h"
 #include "tests/support/loop_driver.h"
 #include "tests/traffic/plane_rows.h"
 #include "traffic/ksLiveDataManager.h"
@@ -86,6 +87,8 @@ protected:
     static ksLiveDataManager& liveData() { return ksLiveDataManager::sharedInstance(); }
 
     kxtest::LoopDriver driver;
+    // The message checks find no network, so they send nothing the recording transport holds.
+    kxtest::FixedRoutes routes{kxtest::FixedRoutes::Network::loopbackOnly};
     std::shared_ptr<platform::RecordingTransport> transport =
         std::make_shared<platform::RecordingTransport>();
     std::unique_ptr<AppDelegate> delegate;

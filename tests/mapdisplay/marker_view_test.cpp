@@ -18,6 +18,7 @@
 #include "settings/ksSettingsManager.h"
 #include "tests/mapdisplay/map_screen_fixture.h"
 #include "tests/mapdisplay/marker_fixture.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/loop_driver.h"
 #include "traffic/QUILPlane.h"
 
@@ -427,37 +428,11 @@ TEST(MapScreenMarkerViewTest, GivesAircraftMarkerViewsAndReusesThem) {
     EXPECT_EQ(shown->annotation(), other);
 }
 
-// One golden picture per label style. When a drawing differs, the actual picture and a diff
-// (changed pixels in magenta) are written beside the golden one; KESTRIX_UPDATE_GOLDENS=1
-// writes new golden pictures instead.
+// One golden picture per label style.
 class MarkerGoldenTest : public MarkerViewTest {
 protected:
     void expectMatchesGolden(const platform::Image& drawn, const std::string& name) {
-        const std::filesystem::path golden = std::filesystem::path(KX_GOLDEN_DIR) / (name + ".png");
-        if (const char* update = std::getenv("KESTRIX_UPDATE_GOLDENS"); update && *update == '1') {
-            ASSERT_TRUE(drawn.writePNG(golden));
-            return;
-        }
-        const auto expected = platform::Image::fromPNGFile(golden);
-        ASSERT_TRUE(expected) << "no golden picture " << golden;
-        bool same = expected->pixelWidth() == drawn.pixelWidth() &&
-                    expected->pixelHeight() == drawn.pixelHeight();
-        std::vector<uint32_t> diff;
-        for (int y = 0; same && y < drawn.pixelHeight(); ++y) {
-            for (int x = 0; x < drawn.pixelWidth(); ++x) {
-                const bool equal = expected->pixel(x, y) == drawn.pixel(x, y);
-                diff.push_back(equal ? 0u : 0xffff00ffu);
-                same = same && equal;
-            }
-        }
-        if (same) return;
-        const auto beside = golden.parent_path();
-        drawn.writePNG(beside / (name + ".actual.png"));
-        if (diff.size() == static_cast<size_t>(drawn.pixelWidth() * drawn.pixelHeight())) {
-            platform::Image(drawn.pixelWidth(), drawn.pixelHeight(), 1.0, diff)
-                .writePNG(beside / (name + ".diff.png"));
-        }
-        ADD_FAILURE() << name << " differs from its golden picture; see " << beside;
+        kxtest::expectMatchesGolden(drawn, KX_GOLDEN_DIR, name);
     }
 };
 

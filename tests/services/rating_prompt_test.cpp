@@ -55,7 +55,10 @@ protected:
                 shown.push_back(alert);
                 answer = std::move(chosen);
             },
-            [this](const std::string& url) { opened.push_back(url); });
+            [this](const std::string& url) {
+                opened.push_back(url);
+                return true;
+            });
     }
 
     // Runs the steps and fails at the first one whose outcome differs.

@@ -1,8 +1,10 @@
 #include "platform/services/url_opener.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/support/temp_folder.h"
@@ -44,6 +46,40 @@ TEST(UrlOpenerTest, AProgramThatCannotStartIsAnError) {
     EXPECT_EQ(std::get<Error>(spawned).localizedDescription,
               "Cannot start kestrix-no-such-opener: No such file or directory");
     EXPECT_TRUE(std::holds_alternative<Error>(spawnWithoutShell({})));
+}
+
+// Runs the test with PATH holding only `folder`, and puts PATH back after.
+class PathOf {
+public:
+    explicit PathOf(const fs::path& folder) : saved_(std::getenv("PATH")) {
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathOf() { setenv("PATH", saved_.c_str(), 1); }
+    PathOf(const PathOf&) = delete;
+    PathOf& operator=(const PathOf&) = delete;
+
+private:
+    std::string saved_;
+};
+
+TEST(UrlOpenerTest, TheDesktopOpenerAnswersWhetherItCouldHandTheUrlOver) {
+    kxtest::TempFolder folder;
+    const auto opener = desktopUrlOpener();
+    {
+        PathOf onlyTheFolder(folder.path());
+        EXPECT_FALSE(opener("https://store.example/app"));
+    }
+    // A pipe: reading it waits until the stand-in opener has written to it.
+    const auto handedOver = folder / "handed-over";
+    ASSERT_EQ(mkfifo(handedOver.c_str(), 0600), 0);
+    std::ofstream(folder / "xdg-open")
+        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << handedOver.string() << "'\n";
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    {
+        PathOf onlyTheFolder(folder.path());
+        EXPECT_TRUE(opener("https://store.example/app"));
+    }
+    EXPECT_EQ(contentsOf(handedOver), "https://store.example/app");
 }
 
 }  // namespace

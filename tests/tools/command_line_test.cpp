@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -43,6 +44,25 @@ TEST(CommandLineTest, ReadsEveryOption) {
                                               .contentType = "text/html",
                                               .body = BodyFault::NumbersAsText}));
     EXPECT_TRUE(options.help);
+}
+
+TEST(CommandLineTest, SetsTheMessageThePageAnnounces) {
+    const auto defaults = std::get<sample::ProgramOptions>(parse({}));
+    EXPECT_EQ(defaults.server.message.number, 1);
+    EXPECT_EQ(defaults.server.message.address, "");
+    const auto parsed =
+        parse({"--message-number", "-2147483648", "--message-address=http://m.example/a"});
+    ASSERT_TRUE(std::holds_alternative<sample::ProgramOptions>(parsed))
+        << std::get<std::string>(parsed);
+    const auto& options = std::get<sample::ProgramOptions>(parsed);
+    EXPECT_EQ(options.server.message.number, INT_MIN);
+    EXPECT_EQ(options.server.message.address, "http://m.example/a");
+    for (const std::vector<std::string_view>& wrong :
+         {std::vector<std::string_view>{"--message-number", "2147483648"},
+          std::vector<std::string_view>{"--message-number", "14x"},
+          std::vector<std::string_view>{"--message-address="}}) {
+        EXPECT_TRUE(std::holds_alternative<std::string>(parse(wrong))) << wrong[0];
+    }
 }
 
 TEST(CommandLineTest, NamesEachBodyFaultAndEndpoint) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/tools/json_probe.h"
+#include "tools/sample-server/pages.h"
 #include "tools/sample-server/replies.h"
 #include "tools/sample-server/sample_server.h"
 
@@ -25,7 +26,7 @@ constexpr char kFlightPath[] = "/APPAPI/planeFlightPath.php";
 constexpr double kStartTime = 1700000000.0;
 
 class SampleServerTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(server_.start(), std::nullopt); }
 
     httplib::Client client() const { return httplib::Client(server_.baseAddress()); }
@@ -338,6 +339,52 @@ TEST_F(SampleServerTest, GzipsOnlyWhenOfferedAndNeverSendsBrotli) {
             EXPECT_EQ(result->body, normalReply(endpoint));
         }
     }
+}
+
+TEST_F(SampleServerTest, ServesHelpPagesThatLinkToEachOtherInTheLanguageAskedFor) {
+    httplib::Client http = client();
+    const auto start = http.Get("/APPAPI/help/helpnav.asp?lang=fr");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->status, 200);
+    EXPECT_EQ(start->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    for (const char* topic : {"map.asp", "settings.asp", "bookmarks.asp"}) {
+        SCOPED_TRACE(topic);
+        EXPECT_NE(start->body.find(std::string("href=\"") + topic + "?lang=fr\""),
+                  std::string::npos);
+        const auto page = http.Get(std::string("/APPAPI/help/") + topic + "?lang=fr");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_NE(page->body.find("href=\"helpnav.asp?lang=fr\""), std::string::npos);
+    }
+    // A language that is no language code goes back to English; an unknown page is not found.
+    const auto odd = http.Get("/APPAPI/help/helpnav.asp?lang=%22%3E%3Cscript%3E");
+    ASSERT_TRUE(odd);
+    EXPECT_NE(odd->body.find("?lang=en\""), std::string::npos);
+    EXPECT_EQ(odd->body.find("<script>"), std::string::npos);
+    const auto missing = http.Get("/APPAPI/help/nowhere.asp");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(SampleServerTest, TheMessagePageAnnouncesItsOwnSampleMessageUnlessToldOtherwise) {
+    const auto page = client().Get(std::string(sample::kMessagePagePath));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<---1," + server_.baseAddress() + "/appmsg/news.html--->"),
+              std::string::npos);
+    const auto news = client().Get(std::string(sample::kSampleMessagePath));
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->status, 200);
+    EXPECT_NE(news->body.find("<a href="), std::string::npos);
+
+    sample::SampleServer told({.port = 0,
+                               .aircraft = 1,
+                               .message = {.number = 15, .address = "http://m.example/15.html"}});
+    ASSERT_EQ(told.start(), std::nullopt);
+    const auto announced =
+        httplib::Client(told.baseAddress()).Get(std::string(sample::kMessagePagePath));
+    ASSERT_TRUE(announced);
+    EXPECT_NE(announced->body.find("<---15,http://m.example/15.html--->"), std::string::npos);
 }
 
 TEST_F(SampleServerTest, StartOnABusyPortSaysWhy) {

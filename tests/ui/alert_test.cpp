@@ -3,6 +3,7 @@
 #include "platform/ui/alert_log.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text_field.h"
 #include "tests/graphics/pixel_probes.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -67,7 +68,10 @@ TEST_F(AlertTest, TappingAButtonOnScreenAnswersTheAlert) {
     alert->show();
     driver.runUntilIdle();
     // The buttons lie side by side at the bottom of the box: Cancel left, OK right.
-    const auto& buttons = alert->subviews();
+    std::vector<std::shared_ptr<View>> buttons;
+    for (const auto& subview : alert->subviews()) {
+        if (dynamic_cast<Button*>(subview.get())) buttons.push_back(subview);
+    }
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(dynamic_cast<Button&>(*buttons[0]).title(), "Cancel");
     EXPECT_LT(buttons[0]->frame().minX(), buttons[1]->frame().minX());
@@ -102,6 +106,82 @@ TEST_F(AlertTest, SeveralAlertsStackAndClearTakesThemAway) {
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(window->subviews().empty());
     EXPECT_TRUE(delegate->answers.empty());
+}
+
+// Records every event an alert tells its delegate, as words.
+struct EventDelegate : AlertViewDelegate {
+    kxtest::EventLog log;
+    void alertView(AlertView&, int index) override { log.add("clicked " + std::to_string(index)); }
+    void willPresentAlertView(AlertView&) override { log.add("will present"); }
+    void didPresentAlertView(AlertView&) override { log.add("did present"); }
+    void alertViewWillDismiss(AlertView&, int index) override {
+        log.add("will dismiss " + std::to_string(index));
+    }
+    void alertViewDidDismiss(AlertView&, int index) override {
+        log.add("did dismiss " + std::to_string(index));
+    }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(AlertTest, TheDelegateHearsTheAlertComeAndGoInTheirOrder) {
+    auto events = std::make_shared<EventDelegate>();
+    auto alert =
+        std::make_shared<AlertView>("t", "m", events, "Cancel", std::vector<std::string>{"OK"});
+    alert->show();
+    EXPECT_EQ(events->log.take(), Events{"will present"});
+    driver.runUntilIdle();
+    EXPECT_EQ(events->log.take(), Events{"did present"});
+    alert->clickButtonAtIndex(1);
+    EXPECT_EQ(events->log.take(), (Events{"clicked 1", "will dismiss 1"}));
+    alert->clickButtonAtIndex(0);  // gone already
+    driver.runUntilIdle();
+    EXPECT_EQ(events->log.take(), Events{"did dismiss 1"});
+}
+
+TEST_F(AlertTest, ADismissalInCodeTellsOfNoPressAndHappensOnce) {
+    auto events = std::make_shared<EventDelegate>();
+    auto alert =
+        std::make_shared<AlertView>("t", "m", events, "Cancel", std::vector<std::string>{"OK"});
+    alert->show();
+    driver.runUntilIdle();
+    events->log.take();
+    alert->dismissWithClickedButtonIndex(1, true);
+    alert->dismissWithClickedButtonIndex(0, true);
+    alert->clickButtonAtIndex(0);
+    driver.runUntilIdle();
+    EXPECT_EQ(events->log.take(), (Events{"will dismiss 1", "did dismiss 1"}));
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(AlertTest, TheTextInputStylesGiveTheirFieldTheKeyboard) {
+    auto alert = naming();
+    alert->show();
+    ASSERT_TRUE(alert->textField()->isFirstResponder());
+    window->insertText("Home field");
+    alert->clickButtonAtIndex(1);
+    EXPECT_EQ(delegate->text, "Home field");
+
+    auto secure = naming();
+    secure->setAlertViewStyle(AlertView::Style::secureTextInput);
+    EXPECT_TRUE(secure->textField()->isSecureTextEntry());
+    // Without a text-input style there is no field to type into.
+    auto plain = std::make_shared<AlertView>("t", "m", delegate, "OK", std::vector<std::string>{});
+    plain->show();
+    EXPECT_EQ(plain->textField()->superview(), nullptr);
+    EXPECT_EQ(window->firstResponder(), nullptr);
+}
+
+TEST_F(AlertTest, ViewsAddedToTheAlertStayOnItWhenItShows) {
+    auto alert = std::make_shared<AlertView>("t", "\n\n", delegate, "Cancel",
+                                             std::vector<std::string>{"Ok"});
+    auto extra = std::make_shared<View>(Rect{0, 0, 260, 30});
+    alert->addSubview(extra);
+    alert->show();
+    EXPECT_EQ(extra->superview(), alert.get());
+    // The box lies in the middle of the screen, the width of an alert.
+    EXPECT_EQ(alert->boxFrame().width(), 270.0);
+    EXPECT_EQ(alert->boxFrame().midX(), 160.0);
 }
 
 TEST(AlertWithoutWindowTest, IsRecordedThoughNothingShowsIt) {

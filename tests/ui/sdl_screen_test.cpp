@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/pasteboard.h"
+#include "platform/ui/sdl_keyboard.h"
 #include "platform/ui/tap_gesture_recognizer.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window_fit.h"
 #include "tests/support/loop_driver.h"
 
@@ -168,6 +171,71 @@ TEST_F(ScaledSdlScreenTest, ShowsTheWholeScreenAndTakesTheMouseWhereItIsShown) {
         driver.advance(SdlScreen::kFrameInterval);
     }
     EXPECT_EQ(taps, (std::vector<Point>{{0, 0}, {160, 240}, {319.2, 479.2}}));
+}
+
+TEST_F(SdlScreenTest, TypingAndTheDesktopClipboardReachTheFieldBeingEdited) {
+    window->makeKeyAndVisible();
+    auto field = std::make_shared<TextField>(Rect{20, 100, 260, 30});
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    Pasteboard::general().setString("Stansted");
+
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, "Luton ", sizeof event.text.text);
+    SDL_PushEvent(&event);
+    const auto press = [](SDL_Keycode key, Uint16 modifiers) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.sym = key;
+        down.key.keysym.mod = modifiers;
+        SDL_PushEvent(&down);
+    };
+    press(SDLK_BACKSPACE, KMOD_NONE);
+    press(SDLK_v, KMOD_LCTRL);
+    driver.advance(SdlScreen::kFrameInterval);
+
+    EXPECT_EQ(field->text(), "LutonStansted");
+    char* desktop = SDL_GetClipboardText();
+    EXPECT_STREQ(desktop, "Stansted");
+    SDL_free(desktop);
+}
+
+TEST(SdlKeyboardTest, KeysThatEditTextBecomeKeyPresses) {
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 modifiers;
+        std::optional<KeyPress> press;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, KMOD_NONE, KeyPress{Key::returnKey}},
+        {SDLK_KP_ENTER, KMOD_NONE, KeyPress{Key::returnKey}},
+        {SDLK_BACKSPACE, KMOD_NONE, KeyPress{Key::backspace}},
+        {SDLK_DELETE, KMOD_NONE, KeyPress{Key::deleteForward}},
+        {SDLK_LEFT, KMOD_LSHIFT, KeyPress{Key::left, 0, true, false}},
+        {SDLK_RIGHT, KMOD_RSHIFT, KeyPress{Key::right, 0, true, false}},
+        {SDLK_HOME, KMOD_NONE, KeyPress{Key::home}},
+        {SDLK_END, KMOD_SHIFT, KeyPress{Key::end, 0, true, false}},
+        {SDLK_ESCAPE, KMOD_NONE, KeyPress{Key::escape}},
+        {SDLK_TAB, KMOD_NONE, KeyPress{Key::tab}},
+        {SDLK_a, KMOD_LCTRL, KeyPress::commandLetter('a')},
+        {SDLK_z, KMOD_RCTRL, KeyPress::commandLetter('z')},
+        {SDLK_a, KMOD_NONE, std::nullopt},  // typed text arrives as text
+        {SDLK_F5, KMOD_NONE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        SDL_Keysym key{};
+        key.sym = c.sym;
+        key.mod = c.modifiers;
+        const auto press = keyPressFor(key);
+        ASSERT_EQ(press.has_value(), c.press.has_value());
+        if (!press) continue;
+        EXPECT_EQ(press->key, c.press->key);
+        EXPECT_EQ(press->letter, c.press->letter);
+        EXPECT_EQ(press->shift, c.press->shift);
+        EXPECT_EQ(press->command, c.press->command);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 
 namespace sample {
@@ -81,6 +82,13 @@ std::optional<std::string> apply(std::string_view option, std::string_view value
         const auto fault = lookUp(kBodyFaults, value);
         if (!fault) return invalid();
         options.faults.body = *fault;
+    } else if (option == "--message-number") {
+        const auto number = numberIn(value, INT_MIN, INT_MAX);
+        if (!number) return invalid();
+        options.server.message.number = *number;
+    } else if (option == "--message-address") {
+        if (value.empty()) return invalid();
+        options.server.message.address = std::string(value);
     } else if (option == "--fault-endpoint") {
         const auto endpoint = lookUp(kFaultEndpoints, value);
         if (!endpoint) return invalid();
@@ -127,6 +135,8 @@ std::string usage() {
            "  --aircraft N          number of aircraft, 0 to 50000 (default 5000)\n"
            "  --seed N              traffic seed (default 1)\n"
            "  --quiet               no log line per request\n"
+           "  --message-number N    the number the message page announces (default 1)\n"
+           "  --message-address URL the page it announces (default: the sample message)\n"
            "faults, for tests:\n"
            "  --fault-endpoint E    all, planes, timesync or path (default all)\n"
            "  --delay-ms N          delay each reply by N milliseconds\n"

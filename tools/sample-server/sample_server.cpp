@@ -13,6 +13,7 @@
 
 #include "platform/foundation/log.h"
 #include "tools/sample-server/gzip.h"
+#include "tools/sample-server/pages.h"
 #include "tools/sample-server/replies.h"
 
 namespace sample {
@@ -24,8 +25,10 @@ constexpr char kPlanesPath[] = "/APPAPI/planeUpdateFAA.php";
 constexpr char kTimeSyncPath[] = "/APPAPI/timesync.php";
 constexpr char kFlightPathPath[] = "/APPAPI/planeFlightPath.php";
 constexpr char kJsonType[] = "application/json";
+constexpr char kHtmlType[] = "text/html; charset=utf-8";
 constexpr int kOk = 200;
 constexpr int kBadRequest = 400;
+constexpr int kNotFound = 404;
 // Idle connections are held this long; stopping waits for them, so it is short.
 constexpr time_t kKeepAliveSeconds = 1;
 
@@ -94,6 +97,7 @@ struct SampleServer::Impl {
     void servePlanes(const httplib::Request& request, httplib::Response& response);
     void serveTimeSync(const httplib::Request& request, httplib::Response& response);
     void serveFlightPath(const httplib::Request& request, httplib::Response& response);
+    void servePages();
     Faults faultsAfterDelay(Endpoint endpoint);
     void sendJson(const httplib::Request& request, httplib::Response& response,
                   const Faults& faults, std::string body);
@@ -142,6 +146,7 @@ void SampleServer::Impl::configure() {
     http.Get(kFlightPathPath, [this](const httplib::Request& request, httplib::Response& response) {
         serveFlightPath(request, response);
     });
+    servePages();
     if (options.logRequests) {
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             platform::log("sample server: " + request.method + " " + request.target + " -> " +
@@ -199,6 +204,32 @@ void SampleServer::Impl::serveFlightPath(const httplib::Request& request,
         track = traffic.trackUntil(*index, until);
     }
     sendJson(request, response, faults, renderPathReply(track, faults.body));
+}
+
+void SampleServer::Impl::servePages() {
+    const auto html = [](std::function<std::string(const httplib::Request&)> render) {
+        return [render = std::move(render)](const httplib::Request& request,
+                                            httplib::Response& response) {
+            sendBody(request, response, kOk, kHtmlType, render(request));
+        };
+    };
+    http.Get("/", html([](const httplib::Request&) { return renderSiteIndex(); }));
+    http.Get(std::string(kHelpFolder) + "([A-Za-z0-9_.-]+)", [](const httplib::Request& request,
+                                                                httplib::Response& response) {
+        const auto page = renderHelpPage(request.matches[1].str(), request.get_param_value("lang"));
+        if (!page) return sendBody(request, response, kNotFound, kHtmlType, "");
+        sendBody(request, response, kOk, kHtmlType, *page);
+    });
+    http.Get(std::string(kMessagePagePath), html([this](const httplib::Request&) {
+                 const std::string& address = options.message.address;
+                 return renderMessagePage(options.message.number,
+                                          address.empty() ? "http://" + std::string(kHost) + ":" +
+                                                                std::to_string(port) +
+                                                                std::string(kSampleMessagePath)
+                                                          : address);
+             }));
+    http.Get(std::string(kSampleMessagePath),
+             html([](const httplib::Request&) { return renderSampleMessage(); }));
 }
 
 SampleServer::SampleServer(ServerOptions options)

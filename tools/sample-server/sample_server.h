@@ -18,12 +18,19 @@ using Clock = std::function<double()>;
 // The system's real-time clock.
 double systemClock();
 
+// The message that the maker's message page announces.
+struct MessageOptions {
+    int number = 1;
+    std::string address{};  // the server's own sample message when empty
+};
+
 struct ServerOptions {
     int port = 0;  // 0 lets the system choose a free port
     int aircraft = 5000;
     uint64_t seed = 1;
     Clock clock{};             // the real clock when empty
     bool logRequests = false;  // one log line per reply
+    MessageOptions message{};
 };
 
 // The data server's protocol on loopback, with the synthetic traffic of one seed:
@@ -31,10 +38,15 @@ struct ServerOptions {
 //   POST /APPAPI/planeUpdateFAA.php?routetype=..&bounds=n,s,e,w&FAA=..  the aircraft inside
 //   GET  /APPAPI/timesync.php                                       the server clock
 //   GET  /APPAPI/planeFlightPath.php?adshex=..[&tmestamp=..]        one aircraft's track
+// and the pages of the help and of the maker's web site, as HTML (pages.h):
+//   GET  /APPAPI/help/helpnav.asp?lang=.., and the help pages it links to
+//   GET  /appmsg/RU3RideVod.asp                                     the message page
+//   GET  /appmsg/news.html                                          the sample message
+//   GET  /                                                          the site's index
 // Replies are gzipped when the request offers gzip (never any other coding). It serves on
 // threads of its own; faults and the request record may be used from any thread.
 class SampleServer {
-  public:
+public:
     explicit SampleServer(ServerOptions options);
     ~SampleServer();  // stops
     SampleServer(const SampleServer&) = delete;
@@ -53,7 +65,7 @@ class SampleServer {
     FaultSettings& faults();
     RequestLog& requests();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

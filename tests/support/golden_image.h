@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/image.h"
+
+namespace kxtest {
+
+// Compares a drawing with its golden picture `<folder>/<name>.png`, pixel for pixel. When they
+// differ, the actual picture and a diff (changed pixels in magenta) are written beside the
+// golden one; KESTRIX_UPDATE_GOLDENS=1 writes a new golden picture instead.
+inline void expectMatchesGolden(const platform::Image& drawn, const std::filesystem::path& folder,
+                                const std::string& name) {
+    const std::filesystem::path golden = folder / (name + ".png");
+    if (const char* update = std::getenv("KESTRIX_UPDATE_GOLDENS"); update && *update == '1') {
+        ASSERT_TRUE(drawn.writePNG(golden));
+        return;
+    }
+    const auto expected = platform::Image::fromPNGFile(golden);
+    ASSERT_TRUE(expected) << "no golden picture " << golden;
+    bool same = expected->pixelWidth() == drawn.pixelWidth() &&
+                expected->pixelHeight() == drawn.pixelHeight();
+    std::vector<uint32_t> diff;
+    for (int y = 0; same && y < drawn.pixelHeight(); ++y) {
+        for (int x = 0; x < drawn.pixelWidth(); ++x) {
+            const bool equal = expected->pixel(x, y) == drawn.pixel(x, y);
+            diff.push_back(equal ? 0u : 0xffff00ffu);
+            same = same && equal;
+        }
+    }
+    if (same) return;
+    drawn.writePNG(folder / (name + ".actual.png"));
+    if (diff.size() == static_cast<size_t>(drawn.pixelWidth() * drawn.pixelHeight())) {
+        platform::Image(drawn.pixelWidth(), drawn.pixelHeight(), 1.0, diff)
+            .writePNG(folder / (name + ".diff.png"));
+    }
+    ADD_FAILURE() << name << " differs from its golden picture; see " << folder;
+}
+
+}  // namespace kxtest
