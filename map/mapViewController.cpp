@@ -97,7 +97,7 @@ void mapViewController::registerObservers() {
     onMain(kSettingsChangeNotification,
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
     onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });
-    onMain(kPathUpdatedNotification, [] {});
+    onMain(kPathUpdatedNotification, [this] { flightPathDidUpdate(); });
     onMain(kLaunchProcessedNotification, [] {});
     onMain(kPurgePlanesNotification, [this] { purgeOldPlanes(); });
 }
@@ -128,8 +128,8 @@ void mapViewController::makeExtraToolbar() {
 
 void mapViewController::startTimers() {
     if (timer_) timer_->invalidate();
-    // The move step comes with the moving markers.
-    timer_ = platform::Timer::scheduled(kMoveInterval, true, [](platform::Timer&) {});
+    timer_ =
+        platform::Timer::scheduled(kMoveInterval, true, [this](platform::Timer&) { movePlanes(); });
     if (annotationTimer_) annotationTimer_->invalidate();
     annotationTimer_ = platform::Timer::scheduled(
         feedLimits().feedInterval, true, [this](platform::Timer&) { addAdditionalAnnotations(); });

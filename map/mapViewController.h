@@ -20,6 +20,8 @@
 #include "platform/ui/view_controller.h"
 
 class PlaneSnapshot;
+class QUILOverlayLine;
+class QUILOverlayLineView;
 class QUILPlane;
 struct MapFeedLimits;
 namespace platform {
@@ -132,6 +134,23 @@ public:
     // Far out over a crowded rect, thins the visible map's overlapping markers in it out.
     void cullPlanesInMapRect(const platform::MapRect& rect);
 
+    // --- Moving markers ---
+    // The move step, every second: while the markers move, the map is still, the screen is
+    // shown and at most 100 aircraft (50 on a slow device) were in view at the last count, the
+    // aircraft near the view go to their dead-reckoned places now, gliding there over the second
+    // on the visible map (at once on a slow device), at once on the backing map.
+    void movePlanes();
+
+    // --- The track overlay ---
+    // On "com.quillane.pathupdated": replaces the track overlay on the visible map with one made
+    // from the track fetcher's lists.
+    void flightPathDidUpdate();
+    const std::shared_ptr<QUILOverlayLine>& flightPathLine() const { return flightPathLine_; }
+    // The renderer the visible map holds for the track overlay, while it holds one.
+    std::shared_ptr<QUILOverlayLineView> flightPathLineView() const {
+        return flightPathLineView_.lock();
+    }
+
     // --- ksMapViewDelegate ---
     bool mapIsMoving() const override { return mapIsMoving_; }
     void regionWillChange(platform::MapView& mapView, bool animated) override;
@@ -143,6 +162,9 @@ public:
     std::shared_ptr<platform::AnnotationView> viewForAnnotation(
         platform::MapView& mapView,
         const std::shared_ptr<platform::Annotation>& annotation) override;
+    // A track renderer for the track overlay, none for any other.
+    std::shared_ptr<platform::OverlayView> viewForOverlay(
+        platform::MapView& mapView, const std::shared_ptr<platform::Overlay>& overlay) override;
 
     // --- Location start-up ---
     // Each fix, also one that arrives after the updates stopped: centres the map on it with a
@@ -210,6 +232,9 @@ private:
     int visiblePlaneCount_ = 0;
     std::optional<std::string> currentADSHEX_;
     std::shared_ptr<QUILPlane> selectedPlane_;
+    std::shared_ptr<QUILOverlayLine> flightPathLine_;
+    // The map owns the renderer; the screen only refers to it.
+    std::weak_ptr<QUILOverlayLineView> flightPathLineView_;
     // Data updates are numbered as they begin; the number of the latest one applied (or of the
     // latest purge) keeps an older one from being applied over it.
     uint64_t dataGeneration_ = 0;

@@ -81,6 +81,16 @@ void DrawingContext::setLineWidth(double width) {
     cairo_set_line_width(impl_->cairo(), width);
 }
 
+void DrawingContext::setLineCap(LineCap cap) {
+    cairo_set_line_cap(impl_->cairo(),
+                       cap == LineCap::round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+}
+
+void DrawingContext::setLineJoin(LineJoin join) {
+    cairo_set_line_join(impl_->cairo(),
+                        join == LineJoin::round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+}
+
 void DrawingContext::fillRect(const Rect& rect) {
     cairo_t* cairo = impl_->cairo();
     addRect(cairo, rect);

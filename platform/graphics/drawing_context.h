@@ -10,11 +10,17 @@ namespace platform {
 class Image;
 class Path;
 
+// How the open ends of a stroked line are drawn: cut off square at the end, or finished with a
+// half disc of the line's width beyond it.
+enum class LineCap { butt, round };
+// How a stroked path turns at its corners: to a sharp point, or round.
+enum class LineJoin { miter, round };
+
 // Draws into a pixel surface (an ImageCanvas), in points: the context maps points to the
 // surface's pixels by the canvas's scale. Like the phone's drawing contexts it keeps a current
-// fill colour, stroke colour, line width, transform and clip, which save() and restore() put
-// away and bring back. Not shared between threads; different contexts may draw on different
-// threads at once.
+// fill colour, stroke colour, line width, line cap and join, transform and clip, which save()
+// and restore() put away and bring back. Lines start with butt caps and mitred joins. Not shared
+// between threads; different contexts may draw on different threads at once.
 class DrawingContext {
 public:
     ~DrawingContext();
@@ -32,6 +38,8 @@ public:
     void setFillColor(Color color);
     void setStrokeColor(Color color);
     void setLineWidth(double width);
+    void setLineCap(LineCap cap);
+    void setLineJoin(LineJoin join);
 
     void fillRect(const Rect& rect);
     void strokeRect(const Rect& rect);

@@ -53,6 +53,12 @@ bool AnnotationIndex::insert(std::shared_ptr<Annotation> annotation, MapPoint po
     return true;
 }
 
+std::optional<AnnotationIndex::Held> AnnotationIndex::find(const Annotation* annotation) const {
+    const auto found = entries_.find(annotation);
+    if (found == entries_.end()) return std::nullopt;
+    return Held{found->second.annotation, found->second.point};
+}
+
 bool AnnotationIndex::remove(const Annotation* annotation) {
     const auto found = entries_.find(annotation);
     if (found == entries_.end()) return false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     bool remove(const Annotation* annotation);
     // Moves a held annotation; one that is not held stays out.
     void move(const Annotation* annotation, MapPoint point);
+    // A held annotation and the point it is kept at; nullopt for one not held.
+    struct Held {
+        std::shared_ptr<Annotation> annotation;
+        MapPoint point;
+    };
+    std::optional<Held> find(const Annotation* annotation) const;
 
     // The annotations whose points lie in `rect` (west and north edges in, east and south edges
     // out, as MapRect::contains has it), in insertion order.

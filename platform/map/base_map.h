@@ -4,18 +4,13 @@
 #include <memory>
 
 #include "platform/graphics/color.h"
-#include "platform/map/base_map_viewport.h"
+#include "platform/map/base_map_renderer.h"
 
 namespace platform {
 
-class DrawingContext;
-
-// The kinds of base map, numbered as the map type setting stores them.
-enum class MapType : int { standard = 0, satellite = 1, hybrid = 2 };
-
-// The base map under everything else a map view draws: land and sea for the standard map, a
-// picture of the earth for the satellite map, that picture with the shorelines over it for the
-// hybrid map, and a light graticule over each.
+// The base map that map views draw under everything else (their default base-map renderer): land
+// and sea for the standard map, a picture of the earth for the satellite map, that picture with the
+// shorelines over it for the hybrid map, and a light graticule over each.
 //
 // The data comes from a folder laid out like the Debian package python-cartopy-data: the coarse
 // land polygons of the shoreline database (shapefiles/gshhs/c/GSHHS_c_L1.shp) and the Natural
@@ -23,7 +18,7 @@ enum class MapType : int { standard = 0, satellite = 1, hybrid = 2 };
 // read once, the first time it is needed. Without the polygons the map is plain sea; without the
 // picture the satellite and hybrid maps are drawn as the standard one; each says so in one log
 // line. Drawing may run on any thread, on several at once.
-class BaseMap {
+class BaseMap final : public BaseMapRenderer {
 public:
     static constexpr Color kSeaColor = Color::rgba(0.706, 0.788, 0.839);
     static constexpr Color kLandColor = Color::rgba(0.949, 0.933, 0.863);
@@ -36,12 +31,13 @@ public:
     static const BaseMap& shared();
 
     explicit BaseMap(std::filesystem::path dataFolder = defaultDataFolder());
-    ~BaseMap();
+    ~BaseMap() override;
 
     // Draws the viewport's part of the map over the whole of the view, (0, 0) to its size in
     // points, into a context that already maps points to the view. A viewport that is not
     // drawable draws nothing. The context's state is as it was afterwards.
-    void draw(DrawingContext& context, const BaseMapViewport& viewport, MapType type) const;
+    void draw(DrawingContext& context, const BaseMapViewport& viewport,
+              MapType type) const override;
 
 private:
     struct Data;

@@ -39,13 +39,7 @@ bool BaseMapViewport::isDrawable() const {
 }
 
 std::vector<double> BaseMapViewport::worldOffsets() const {
-    const auto first = static_cast<long>(std::floor(visibleRect.minX() / kMapWorldSize));
-    const auto last = static_cast<long>(std::ceil(visibleRect.maxX() / kMapWorldSize)) - 1;
-    std::vector<double> offsets;
-    for (long copy = first; copy <= last; ++copy) {
-        offsets.push_back(static_cast<double>(copy) * kMapWorldSize);
-    }
-    return offsets;
+    return worldOffsetsMeeting(visibleRect);
 }
 
 int BaseMapViewport::pixelWidth() const {

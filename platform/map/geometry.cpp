@@ -79,4 +79,13 @@ Coordinate coordinateForMapPoint(MapPoint point) {
     return {latitude, longitude};
 }
 
+std::vector<double> worldOffsetsMeeting(const MapRect& rect) {
+    const auto first = static_cast<long>(std::floor(rect.minX() / kMapWorldSize));
+    const auto last = static_cast<long>(std::ceil(rect.maxX() / kMapWorldSize)) - 1;
+    std::vector<double> offsets;
+    for (long copy = first; copy <= last; ++copy)
+        offsets.push_back(static_cast<double>(copy) * kMapWorldSize);
+    return offsets;
+}
+
 }  // namespace platform

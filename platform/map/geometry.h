@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Map geometry: coordinates in degrees, and the flat world of map points onto which the map
 // projects them (spherical Mercator, 2^28 map points on a side). Plain values and pure functions;
 // safe on any thread.
@@ -17,6 +19,9 @@ struct Coordinate {
 
     bool operator==(const Coordinate&) const = default;
 };
+
+// The coordinate that stands for "no location" (latitude and longitude -180): not valid.
+inline constexpr Coordinate kInvalidCoordinate{-180.0, -180.0};
 
 struct CoordinateSpan {
     double latitudeDelta = 0.0;   // degrees, north to south
@@ -96,6 +101,11 @@ inline constexpr double kMercatorLatitudeLimit = 85.0511287798066;
 // east edge, which keeps boxes that straddle the 180th meridian the right way round. A NaN
 // latitude or longitude gives NaN in that axis, a point that no rect contains.
 MapPoint mapPointForCoordinate(Coordinate coordinate);
+
+// The x offsets, whole multiples of kMapWorldSize, of the copies of the world that `rect`
+// overlaps, west to east: 0 alone for a rect within the world, -kMapWorldSize too for one
+// reaching west of the 180th meridian, kMapWorldSize for one reaching east of it.
+std::vector<double> worldOffsetsMeeting(const MapRect& rect);
 
 // The inverse projection. Points above or below the world give latitudes short of +-90 degrees;
 // x is not wrapped, so a point east of the world has a longitude past 180 degrees.

@@ -1,15 +1,39 @@
 #include "platform/map/map_view.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/log.h"
+#include "platform/map/annotation_layer.h"
+#include "platform/map/base_map.h"
 #include "platform/map/map_region.h"
 #include "platform/map/user_location.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 
-MapView::MapView(const Rect& frame) : View(frame), userLocation_(std::make_shared<UserLocation>()) {
+MapView::MapView(const Rect& frame)
+    : View(frame),
+      framedSize_(frame.size),
+      userLocation_(std::make_shared<UserLocation>()),
+      tiles_(std::make_shared<MapTileLayer>()),
+      annotationLayer_(std::make_shared<AnnotationLayer>(
+          [this](const View& view) { return takesTouches(view); })),
+      userLocationLayer_(std::make_shared<AnnotationLayer>()),
+      userLocationView_(std::make_shared<UserLocationView>(userLocation_)),
+      baseMapRenderer_(
+          std::shared_ptr<const BaseMapRenderer>(std::shared_ptr<void>{}, &BaseMap::shared())) {
+    // Markers near the edges show in part, and no further.
+    setClipsToBounds(true);
+    for (const auto& layer : std::initializer_list<std::shared_ptr<View>>{tiles_, annotationLayer_,
+                                                                          userLocationLayer_}) {
+        layer->setFrame(bounds());
+        addSubview(layer);
+    }
+    makeBaseMapTiles();
     // The user location is watched from the start, so that its first position puts it on the
     // map while the view shows it.
     userLocation_->addObserver(this);
@@ -17,6 +41,13 @@ MapView::MapView(const Rect& frame) : View(frame), userLocation_(std::make_share
 }
 
 MapView::~MapView() {
+    // Taken out first, so that the glides' ends find nothing left to lay out.
+    const auto glides = std::exchange(glides_, {});
+    for (const auto& [annotation, glide] : glides)
+        Animator::shared().stop(*glide.glide);
+    for (const auto& [overlay, entry] : overlayEntries_) {
+        if (entry.view) entry.view->observer_ = nullptr;
+    }
     userLocation_->removeObserver(this);
     for (const auto& annotation : annotations_)
         annotation->removeObserver(this);
@@ -25,7 +56,13 @@ MapView::~MapView() {
 void MapView::setMapType(MapType type) {
     if (type == mapType_) return;
     mapType_ = type;
-    setNeedsDisplay();
+    makeBaseMapTiles();
+}
+
+void MapView::setBaseMapRenderer(std::shared_ptr<const BaseMapRenderer> renderer) {
+    if (!renderer || renderer == baseMapRenderer_) return;
+    baseMapRenderer_ = std::move(renderer);
+    makeBaseMapTiles();
 }
 
 CoordinateRegion MapView::region() const {
@@ -76,8 +113,22 @@ Point MapView::convertCoordinate(Coordinate coordinate) const {
 }
 
 void MapView::layoutSubviews() {
-    // The centre and the zoom stay; the view shows more or less of the map around them.
-    changeFraming(framing_.normalized(framingSize()), false);
+    if (bounds().size != framedSize_) {
+        // Resized: the centre and the zoom stay, and the view shows more or less of the map
+        // around them.
+        framedSize_ = bounds().size;
+        changeFraming(framing_.normalized(framingSize()), false);
+    }
+    for (const auto& layer : std::initializer_list<View*>{tiles_.get(), annotationLayer_.get(),
+                                                          userLocationLayer_.get()}) {
+        if (layer->frame() != bounds()) layer->setFrame(bounds());
+    }
+    tiles_->show(tileScene());
+    if (annotationViewsNeedLayout_) {
+        annotationViewsNeedLayout_ = false;
+        layoutAnnotationViews();
+    }
+    placeUserLocation();
 }
 
 Size MapView::framingSize() const {
@@ -98,7 +149,7 @@ void MapView::changeFraming(const MapFraming& framing, bool animated) {
     closeGestureChange();
     tellRegionWillChange(animated);
     framing_ = framing;
-    setNeedsDisplay();
+    setAnnotationViewsNeedLayout();
     tellRegionDidChange(animated);
 }
 

@@ -7,16 +7,21 @@
 
 #include "platform/graphics/color.h"
 #include "platform/map/annotation.h"
+#include "platform/map/annotation_glide.h"
 #include "platform/map/annotation_index.h"
 #include "platform/map/annotation_view.h"
-#include "platform/map/base_map.h"
+#include "platform/map/base_map_renderer.h"
+#include "platform/map/default_annotation_views.h"
 #include "platform/map/geometry.h"
+#include "platform/map/map_tile_layer.h"
 #include "platform/map/map_view_framing.h"
+#include "platform/map/overlay.h"
 #include "platform/map/user_location.h"
 #include "platform/ui/view.h"
 
 namespace platform {
 
+class AnnotationLayer;
 class MapView;
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
@@ -36,44 +41,86 @@ public:
     virtual void regionDidChange(MapView& /*mapView*/, bool /*animated*/) {}
 
     // The view to show for an annotation coming into view, or nullptr for the default dot. Asked
-    // while the map view, shown in a window, draws; it may take a view from
-    // dequeueReusableAnnotationView.
+    // while the map view, shown in a window, lays out its annotation views before a frame; it
+    // may take a view from dequeueReusableAnnotationView.
     virtual std::shared_ptr<AnnotationView> viewForAnnotation(
         MapView& /*mapView*/, const std::shared_ptr<Annotation>& /*annotation*/) {
         return nullptr;
     }
-    // The views one drawing pass took from viewForAnnotation; never an empty batch.
+    // The views one layout took from viewForAnnotation, once they are in place; never an empty
+    // batch.
     virtual void didAddAnnotationViews(
         MapView& /*mapView*/, const std::vector<std::shared_ptr<AnnotationView>>& /*views*/) {}
+
+    // The view that draws an overlay, or nullptr when nothing is to draw it. Asked once, as the
+    // overlay is added.
+    virtual std::shared_ptr<OverlayView> viewForOverlay(
+        MapView& /*mapView*/, const std::shared_ptr<Overlay>& /*overlay*/) {
+        return nullptr;
+    }
 };
 
-// The phone's map view: the base map under the view's annotations, moved by dragging, zoomed by
-// pinching, and placed in code by region or centre.
+// The phone's map view: the base map, the overlays over it and the annotations' views over
+// them, moved by dragging, zoomed by pinching, and placed in code by region or centre.
 //
 // The view shows a framing of the map (MapFraming): a centre and a zoom, with square pixels, so
 // a region asked for is fitted to the view's shape and the view shows at least its spans. A
 // resize keeps the centre and the zoom. Region changes in code take effect at once, animated or
 // not; the delegate hears of them all the same.
 //
+// It composes layers, bottom to top: the base map and then each overlay, drawn in square tiles
+// of map space for the zoom shown and cached (MapTileLayer; a frame while only markers move
+// composes cached tiles, a pan renders only the tiles it uncovers, tiles render on other
+// threads and show a plain placeholder until ready, and a complete frame waits for those in
+// view); the annotation views; the user's location marker; then the view's own subviews. Only
+// changes ask for frames: an idle map draws nothing.
+//
 // Annotations form a set, told apart by identity, kept in the order they were added, and found
 // by place through a spatial index that follows their coordinate changes. The user's location
 // is an annotation of the view's own: it is on the map, among annotations() and in the answers
 // of annotationsInMapRect(), exactly while the view shows the user's location and the location
-// has a position; addAnnotations and removeAnnotations pass it over.
+// has a position; addAnnotations and removeAnnotations pass it over, and its marker never glides.
 //
-// Made with std::make_shared. Main thread only.
-class MapView : public View, private Annotation::Observer {
+// Annotation views are real views with frames, laid out before each frame that needs it: every
+// annotation within 50 points of the view's edges has one, its delegate's (asked while the map
+// is in a window) or a default dot, centred on the annotation's point moved by the view's
+// centerOffset, its corner on a whole pixel. The views are the subviews of one container, in
+// z-order: a view coming into
+// view joins on top of those shown, keeps its place while shown (its container's
+// bringSubviewToFront raises it), and leaves for the reuse queue when its annotation leaves the
+// view or the map. A point on the map hits the topmost view under it (View::hitTest), the
+// user location's marker (viewForAnnotation of the user location) over all of them, or else
+// the map view itself.
+//
+// An annotation's coordinate changed inside a view animation (ViewAnimation) on a map in a
+// window glides: its view moves in map space from where it was shown to the new point, so that
+// a pan during the glide keeps it on its path, and it takes touches meanwhile only when the
+// animation allows user interaction. Everything that reads the map (annotationsInMapRect, the
+// index) sees the new coordinate at once.
+//
+// Made with std::make_shared. Main thread only; the tiles' renderers (the base map's, the
+// overlay views') run on the tile threads.
+class MapView : public View,
+                private Annotation::Observer,
+                private OverlayView::Observer,
+                private AnnotationGlide::Listener {
 public:
-    static constexpr Color kAnnotationDotColor = Color::rgba(0.85, 0.1, 0.1);
-    static constexpr double kAnnotationDotRadius = 4.0;
-    static constexpr Color kUserLocationColor = Color::rgba(0.0, 0.48, 1.0);
-    static constexpr double kUserLocationRadius = 6.0;
+    static constexpr Color kAnnotationDotColor = DotAnnotationView::kColor;
+    static constexpr double kAnnotationDotRadius = DotAnnotationView::kRadius;
+    static constexpr Color kUserLocationColor = UserLocationView::kColor;
+    static constexpr double kUserLocationRadius = UserLocationView::kRadius;
+    static constexpr Color kTilePlaceholderColor = MapTileLayer::kPlaceholderColor;
+    // How far past the view's edges an annotation has its view, so that views show in part.
+    static constexpr double kAnnotationViewReach = 50.0;
 
     explicit MapView(const Rect& frame = {});
     ~MapView() override;
 
     MapType mapType() const { return mapType_; }
     void setMapType(MapType type);
+    // What draws the base map's tiles: the process's BaseMap unless replaced. Changing it drops
+    // the tiles drawn so far.
+    void setBaseMapRenderer(std::shared_ptr<const BaseMapRenderer> renderer);
 
     std::shared_ptr<MapViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MapViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -121,26 +168,38 @@ public:
     // whose longitudes lie past it too.
     std::vector<std::shared_ptr<Annotation>> annotationsInMapRect(const MapRect& rect) const;
 
-    // Annotation views. While the view is in a window, each annotation in view gets the view its
-    // delegate gives it, drawn in place of its dot; a view whose annotation has left the view
-    // waits in the reuse queue. Outside a window only dots are drawn.
-    //
-    // A queued view with the identifier, prepared for reuse, or nullptr.
+    // Where the annotation's view is shown now, in map points: its coordinate's point, or its
+    // place along its glide.
+    MapPoint shownMapPoint(const Annotation& annotation) const;
+    bool isGliding(const Annotation& annotation) const { return glides_.contains(&annotation); }
+
+    // Annotation views (see above). A queued view with the identifier, prepared for reuse, or
+    // nullptr.
     std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(std::string_view identifier);
-    // The view shown for the annotation at the last drawing, or nullptr.
+    // The view shown for the annotation at the last layout (the user location's marker for the
+    // user location while it is on the map), or nullptr.
     std::shared_ptr<AnnotationView> viewForAnnotation(const Annotation& annotation) const;
 
-protected:
-    void draw(DrawingContext& context, const Rect& rect) override;
-    void layoutSubviews() override;
+    // Overlays, drawn in the order added, each by the view its delegate gave it as it was added
+    // (none, when it gave none). Adding an overlay held already, or a null one, changes nothing.
+    void addOverlay(std::shared_ptr<Overlay> overlay);
+    void removeOverlay(const std::shared_ptr<Overlay>& overlay);
+    const std::vector<std::shared_ptr<Overlay>>& overlays() const { return overlays_; }
+    std::shared_ptr<OverlayView> viewForOverlay(const Overlay& overlay) const;
 
-    // Draws the annotations (the user's location apart) over the base map, in the viewport's
-    // view points; by default a dot at each one.
-    virtual void drawAnnotations(DrawingContext& context, const BaseMapViewport& viewport);
+    TileStatistics tileStatistics() const { return tiles_->statistics(); }
+
+protected:
+    // Lays out the layers: the tiles for the framing shown, the annotation views, the user's
+    // location marker.
+    void layoutSubviews() override;
 
 private:
     void annotationCoordinateDidChange(Annotation& annotation) override;
     void annotationTitlesDidChange(Annotation& annotation) override;
+    void overlayViewVisibilityDidChange(OverlayView& view) override;
+    void glideMoved(AnnotationGlide& glide) override;
+    void glideEnded(AnnotationGlide& glide) override;
 
     // Framing. The framing works in points from the bounds' top-left corner, and with the
     // screen's size while the view has none, so that a region set early keeps a sensible zoom.
@@ -168,18 +227,39 @@ private:
     void updateUserLocationPresence();
     bool isUserLocationOnMap() const;
     double displayScale() const;
-    void drawUserLocation(DrawingContext& context) const;
-    using AnnotationViews = std::unordered_map<const Annotation*, std::shared_ptr<AnnotationView>>;
-    // The annotation's view for this drawing: the one it had at the last drawing (taken from
-    // annotationViews_), else the delegate's, which joins `added`.
-    std::shared_ptr<AnnotationView> annotationViewFor(
-        const std::shared_ptr<Annotation>& annotation, AnnotationViews& shown,
-        std::vector<std::shared_ptr<AnnotationView>>& added);
-    void drawAnnotationView(DrawingContext& context, AnnotationView& view, Point at) const;
+
+    // Annotation views.
+    struct ShownView {
+        std::shared_ptr<AnnotationView> view;
+        bool fromDelegate = false;
+        bool madeInWindow = false;
+    };
+    using AnnotationViews = std::unordered_map<const Annotation*, ShownView>;
+    void setAnnotationViewsNeedLayout();
+    void layoutAnnotationViews();
+    // The annotation's view for this layout: the one it had at the last layout (taken from
+    // annotationViews_), else the delegate's, which joins `added`, else a dot; new ones join
+    // `joining`.
+    ShownView annotationViewFor(const std::shared_ptr<Annotation>& annotation, bool inWindow,
+                                std::vector<std::shared_ptr<AnnotationView>>& added,
+                                std::vector<std::shared_ptr<AnnotationView>>& joining);
+    void place(AnnotationView& view, MapPoint point) const;
+    void placeUserLocation();
+    bool takesTouches(const View& view) const;
+
+    // Glides.
+    void startGlide(const ViewAnimation& animation, const std::shared_ptr<Annotation>& annotation,
+                    MapPoint from, MapPoint to);
+    void stopGlide(const Annotation& annotation);
+
+    // Tiles.
+    void makeBaseMapTiles();
+    MapTileLayer::Scene tileScene() const;
 
     MapType mapType_ = MapType::standard;
     std::weak_ptr<MapViewDelegate> delegate_;
     MapFraming framing_;
+    Size framedSize_;  // the size the framing was last fitted to
     int gesturesInProgress_ = 0;
     bool gestureChangeOpen_ = false;
     double pinchScale_ = 1.0;  // the pinch's scale at its last step
@@ -188,8 +268,32 @@ private:
     AnnotationIndex index_;
     std::shared_ptr<UserLocation> userLocation_;
     bool showsUserLocation_ = false;
-    AnnotationViews annotationViews_;  // by annotation, at the last drawing
+
+    // The layers, bottom to top; the first subviews of the view.
+    std::shared_ptr<MapTileLayer> tiles_;
+    std::shared_ptr<AnnotationLayer> annotationLayer_;
+    std::shared_ptr<AnnotationLayer> userLocationLayer_;
+    std::shared_ptr<UserLocationView> userLocationView_;
+
+    AnnotationViews annotationViews_;  // by annotation, at the last layout
     std::vector<std::shared_ptr<AnnotationView>> reusableAnnotationViews_;
+    bool annotationViewsNeedLayout_ = true;
+
+    struct Glide {
+        std::shared_ptr<Annotation> annotation;
+        std::shared_ptr<AnnotationGlide> glide;
+    };
+    std::unordered_map<const Annotation*, Glide> glides_;
+
+    struct OverlayEntry {
+        std::shared_ptr<OverlayView> view;
+        std::shared_ptr<const OverlayTileSource> tiles;  // none without a view
+    };
+    std::vector<std::shared_ptr<Overlay>> overlays_;
+    std::unordered_map<const Overlay*, OverlayEntry> overlayEntries_;
+    std::shared_ptr<const BaseMapRenderer> baseMapRenderer_;
+    std::shared_ptr<const BaseMapTileSource> baseMapTiles_;
+    uint64_t nextTileLayer_ = 1;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/map/map_view.h"
 #include "platform/map/user_location.h"
+#include "platform/ui/view_animation.h"
 
 // The map view's annotations: the set in order, the spatial index beside it, and the user's
 // location coming and going.
@@ -26,7 +27,7 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
         annotation->addObserver(this);
         added = true;
     }
-    if (added) setNeedsDisplay();
+    if (added) setAnnotationViewsNeedLayout();
 }
 
 void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
@@ -40,12 +41,13 @@ void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& 
             continue;
         }
         annotation->removeObserver(this);
+        stopGlide(*annotation);
         removed.insert(annotation.get());
     }
     if (removed.empty()) return;
     std::erase_if(annotations_,
                   [&](const auto& annotation) { return removed.contains(annotation.get()); });
-    setNeedsDisplay();
+    setAnnotationViewsNeedLayout();
 }
 
 std::vector<std::shared_ptr<Annotation>> MapView::annotationsInMapRect(const MapRect& rect) const {
@@ -76,14 +78,29 @@ void MapView::updateUserLocationPresence() {
         index_.remove(userLocation_.get());
         std::erase(annotations_, userLocation_);
     }
-    setNeedsDisplay();
+    setNeedsLayout();
 }
 
 void MapView::annotationCoordinateDidChange(Annotation& annotation) {
-    if (&annotation == userLocation_.get()) updateUserLocationPresence();
-    if (!index_.contains(&annotation)) return;
-    index_.move(&annotation, mapPointOf(annotation));
-    setNeedsDisplay();
+    if (&annotation == userLocation_.get()) {
+        updateUserLocationPresence();
+        if (isUserLocationOnMap()) index_.move(userLocation_.get(), mapPointOf(annotation));
+        setNeedsLayout();
+        return;
+    }
+    const auto held = index_.find(&annotation);
+    if (!held) return;
+    // From where it is shown, which is where it stood unless it is gliding already.
+    const MapPoint from = shownMapPoint(annotation);
+    const MapPoint to = mapPointOf(annotation);
+    index_.move(&annotation, to);
+    const ViewAnimation* animation = ViewAnimation::current();
+    if (animation && window() && from != to) {
+        startGlide(*animation, held->annotation, from, to);
+    } else {
+        stopGlide(annotation);
+    }
+    setAnnotationViewsNeedLayout();
 }
 
 void MapView::annotationTitlesDidChange(Annotation&) {

@@ -61,7 +61,7 @@ void MapView::followGesture(const MapFraming& framing) {
     if (next == framing_) return;
     openGestureChange();
     framing_ = next;
-    setNeedsDisplay();
+    setAnnotationViewsNeedLayout();
 }
 
 void MapView::openGestureChange() {

@@ -8,6 +8,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/timer.h"
+#include "platform/graphics/picture_memory.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless_screen.h"
 #include "platform/ui/lifecycle.h"
@@ -80,7 +81,7 @@ bool writeScreenshot(const std::filesystem::path& path) {
         complain() << "no screenshot written to " << path << ": there is no window\n";
         return false;
     }
-    if (!window->renderFrame().writePNG(path)) {
+    if (!window->renderCompleteFrame().writePNG(path)) {
         complain() << "the screenshot could not be written to " << path << "\n";
         return false;
     }
@@ -99,6 +100,7 @@ void runMainLoopUntil(const std::function<bool()>& finished) {
 int applicationMain(const ApplicationOptions& options, const DelegateFactory& makeDelegate,
                     const MainLoopRunner& runMainLoop) {
     if (!applyProcessOptions(options)) return kApplicationFailureExitCode;
+    keepPictureMemoryForReuse();
 
     ApplicationLifecycle lifecycle(makeDelegate());
     runningLifecycle = &lifecycle;

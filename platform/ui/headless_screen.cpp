@@ -16,12 +16,18 @@ HeadlessScreen::~HeadlessScreen() {
 void HeadlessScreen::windowNeedsFrame(Window&) {
     RunLoop::main().post([weak = std::weak_ptr<HeadlessScreen*>(self_)] {
         auto screen = weak.lock();
-        if (screen && (*screen)->window_->needsFrame()) (*screen)->renderToImage();
+        if (screen && (*screen)->window_->needsFrame()) {
+            (*screen)->keep((*screen)->window_->renderFrame());
+        }
     });
 }
 
 Image HeadlessScreen::renderToImage() {
-    lastFrame_ = window_->renderFrame();
+    return keep(window_->renderCompleteFrame());
+}
+
+Image HeadlessScreen::keep(Image frame) {
+    lastFrame_ = std::move(frame);
     ++framesDrawn_;
     return *lastFrame_;
 }

@@ -11,7 +11,8 @@ namespace platform {
 
 // Shows a window on no screen at all: an off-screen surface of 320 x 480 points at the window's
 // scale. When a view asks for a frame, the frame is drawn on the next turn of the main loop, as
-// the desktop window would draw it; renderToImage() draws one at once. Main thread only.
+// the desktop window would draw it; renderToImage() draws a complete one at once, as a
+// screenshot. Main thread only.
 class HeadlessScreen final : public WindowHost {
 public:
     explicit HeadlessScreen(std::shared_ptr<Window> window);
@@ -23,13 +24,14 @@ public:
     const std::optional<Image>& lastFrame() const { return lastFrame_; }
     int framesDrawn() const { return framesDrawn_; }
 
-    // Draws a frame now and answers it.
+    // Draws a complete frame now (Window::renderCompleteFrame) and answers it.
     Image renderToImage();
-    // Draws a frame now and writes it as a PNG; false, with a log line, when that fails.
+    // Draws a complete frame now and writes it as a PNG; false, with a log line, when that fails.
     bool writePNG(const std::filesystem::path& path);
 
 private:
     void windowNeedsFrame(Window& window) override;
+    Image keep(Image frame);
 
     std::shared_ptr<Window> window_;
     std::optional<Image> lastFrame_;

@@ -20,8 +20,9 @@ class Window;
 // coordinates, the bounds in the view's own; subviews are drawn over their superview in order,
 // the last one on top; a view draws (through draw()) only when it has asked with
 // setNeedsDisplay(), at most once per frame, and its drawing is kept and composed into every
-// frame until it asks again. Views are made with std::make_shared; a superview owns its
-// subviews. Main thread only.
+// frame until it asks again. A view that asks with setNeedsLayout() has layoutSubviews() called
+// once before the next frame is drawn. Views are made with std::make_shared; a superview owns
+// its subviews. Main thread only.
 class View : public std::enable_shared_from_this<View> {
 public:
     explicit View(const Rect& frame = {});
@@ -70,11 +71,22 @@ public:
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
 
+    // Layout. layoutIfNeeded() lays out, superviews first, every shown view of this subtree
+    // that asked since its last layout.
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    void layoutIfNeeded();
+
     // Drawing. A new view needs display.
     void setNeedsDisplay();
     bool needsDisplay() const { return needsDisplay_; }
-    // Redraws, at `scale` pixels per point, every shown view of this subtree that needs display.
+    // Lays out and redraws, at `scale` pixels per point, every shown view of this subtree that
+    // needs it.
     void displayIfNeeded(double scale);
+    // Waits until drawing that views of this subtree do elsewhere (on other threads) for what
+    // they show now has finished, and takes it in, so that the next frame shows none of it
+    // unfinished. The default passes the call on to the subviews.
+    virtual void finishPendingDrawing();
     // Composes this view and its subviews into the context, in this view's coordinates with
     // its bounds' top-left corner at the context's origin, from the drawing each has kept (the
     // phone's "render the layer into a context").
@@ -103,8 +115,14 @@ protected:
     // Draws the view's content in `rect` (its bounds) in bounds coordinates. The default draws
     // nothing; the background colour is filled beneath whatever is drawn.
     virtual void draw(DrawingContext& context, const Rect& rect);
-    // Called after the view's size has changed and its subviews were autoresized.
+    // Called after the view's size has changed and its subviews were autoresized, and before a
+    // frame is drawn after setNeedsLayout().
     virtual void layoutSubviews() {}
+    // Lays what the view shows of its own into a frame being composed, in the view's bounds'
+    // coordinates with their top-left corner at the context's origin, over its background: by
+    // default the drawing draw() kept. A view made of pictures it holds already (a map's tiles)
+    // lays them down here instead, and keeps no drawing of its own.
+    virtual void composeContents(DrawingContext& context) const;
     // This view as a window, or nullptr: how a view finds the window at the root of its tree.
     virtual Window* asWindow() { return nullptr; }
     // Asks the window, if any, for a new frame, as every visible change does.
@@ -114,6 +132,8 @@ private:
     void adopt(const std::shared_ptr<View>& view);
     bool canAdopt(const View& view) const;
     void sizeDidChange(Size oldSize);
+    template <typename Visit>
+    void forEachSubview(Visit visit);
     // The point in the superview's coordinates of `point` in this view's.
     Point toSuperview(Point point) const;
     Point fromSuperview(Point point) const;
@@ -131,6 +151,7 @@ private:
     AutoresizingMask autoresizingMask_ = kAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool userInteractionEnabled_ = true;
+    bool needsLayout_ = false;
     bool needsDisplay_ = true;
     std::optional<Image> contents_;  // what draw() drew last; nothing when it drew nothing
 };

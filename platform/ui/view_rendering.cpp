@@ -19,9 +19,42 @@ void View::setNeedsDisplay() {
     setNeedsFrame();
 }
 
+template <typename Visit>
+void View::forEachSubview(Visit visit) {
+    // By index, each held while visited: laying a view out may add or remove subviews.
+    for (size_t i = 0; i < subviews_.size(); ++i) {
+        const std::shared_ptr<View> subview = subviews_[i];
+        visit(*subview);
+    }
+}
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    setNeedsFrame();
+}
+
+void View::layoutIfNeeded() {
+    // A hidden subtree lays out when it is shown again.
+    if (hidden_) return;
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    forEachSubview([](View& subview) { subview.layoutIfNeeded(); });
+}
+
+void View::finishPendingDrawing() {
+    for (const auto& subview : subviews_)
+        subview->finishPendingDrawing();
+}
+
 void View::displayIfNeeded(double scale) {
     // A hidden subtree draws when it is shown again.
     if (hidden_) return;
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
     if (needsDisplay_) {
         needsDisplay_ = false;
         contents_.reset();
@@ -33,8 +66,11 @@ void View::displayIfNeeded(double scale) {
             if (canvas.hasDrawn()) contents_ = canvas.image();
         }
     }
-    for (const auto& subview : subviews_)
-        subview->displayIfNeeded(scale);
+    forEachSubview([scale](View& subview) { subview.displayIfNeeded(scale); });
+}
+
+void View::composeContents(DrawingContext& context) const {
+    if (contents_) context.drawImage(*contents_, {{0, 0}, bounds_.size});
 }
 
 void View::renderInContext(DrawingContext& context) const {
@@ -48,7 +84,7 @@ void View::renderInContext(DrawingContext& context) const {
         context.setFillColor(backgroundColor_);
         context.fillRect(local);
     }
-    if (contents_) context.drawImage(*contents_, local);
+    composeContents(context);
     context.translate(-bounds_.minX(), -bounds_.minY());
     for (const auto& subview : subviews_) {
         const Rect f = subview->frame();

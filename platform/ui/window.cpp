@@ -1,7 +1,9 @@
 #include "platform/ui/window.h"
 
+#include "platform/foundation/clock.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/image_canvas.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/appearance_transition.h"
 #include "platform/ui/application.h"
 #include "platform/ui/pinch_gesture_recognizer.h"
@@ -58,6 +60,21 @@ void Window::setNeedsFrame() {
 }
 
 Image Window::renderFrame() {
+    Animator::shared().showFrame(clock().now());
+    layoutIfNeeded();
+    return composeFrame();
+}
+
+Image Window::renderCompleteFrame() {
+    Animator::shared().showFrame(clock().now());
+    layoutIfNeeded();
+    finishPendingDrawing();
+    return composeFrame();
+}
+
+Image Window::composeFrame() {
+    // What showing the animations and laying out changed belongs to this frame; a change made
+    // while drawing asks for the next one.
     frameWanted_ = false;
     displayIfNeeded(scale_);
     ImageCanvas canvas(Screen::kSize, scale_);

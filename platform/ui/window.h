@@ -49,8 +49,12 @@ public:
     void setHost(WindowHost* host);
     void setNeedsFrame();
     bool needsFrame() const { return frameWanted_; }
-    // Draws the views that need display and composes the whole screen over black.
+    // Shows the running animations as they stand now, lays out and draws the views that need
+    // it and composes the whole screen over black.
     Image renderFrame();
+    // The same, once drawing still under way elsewhere for what the views show (a map's tiles)
+    // has finished: a screenshot, with nothing in it a placeholder.
+    Image renderCompleteFrame();
 
     // The finger, in window coordinates: the desktop back end sends the mouse here, and tests
     // send made-up touches the same way.
@@ -82,6 +86,7 @@ protected:
 private:
     friend class ViewController;
     void setInTransition(bool inTransition) { inTransition_ = inTransition; }
+    Image composeFrame();
 
     double scale_;
     std::shared_ptr<ViewController> root_;

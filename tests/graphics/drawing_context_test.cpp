@@ -105,6 +105,49 @@ TEST(DrawingContextTest, DrawsAnImageScaledIntoARect) {
     EXPECT_TRUE(colorAt(image, {18, 18}, kClear));
 }
 
+// A line 4 points wide from (10, 10) to (20, 10), then down to (20, 20): with butt caps and a
+// mitred joint it stops at its ends and has a square corner; round caps reach 2 points past its
+// ends and a round join cuts the corner's tip. save() and restore() bring the butt caps back.
+TEST(DrawingContextTest, LineCapsAndJoins) {
+    Path corner;
+    corner.moveTo({10, 10});
+    corner.lineTo({20, 10});
+    corner.lineTo({20, 20});
+    auto stroke = [&](auto style) {
+        ImageCanvas canvas({30, 30}, 2.0);
+        auto& context = canvas.context();
+        context.setStrokeColor(kRed);
+        context.setLineWidth(4);
+        context.save();
+        style(context);
+        context.strokePath(corner);
+        context.restore();
+        context.strokePath([] {
+            Path stub;  // a line well away from the corner, drawn after the restore
+            stub.moveTo({5, 27});
+            stub.lineTo({10, 27});
+            return stub;
+        }());
+        return canvas.image();
+    };
+    const Image plain = stroke([](DrawingContext&) {});
+    const Image rounded = stroke([](DrawingContext& context) {
+        context.setLineCap(LineCap::round);
+        context.setLineJoin(LineJoin::round);
+    });
+    EXPECT_TRUE(colorAt(plain, {9, 10}, kClear)) << "butt cap";
+    EXPECT_TRUE(colorAt(rounded, {9, 10}, kRed)) << "round cap";
+    EXPECT_TRUE(colorAt(rounded, {8.6, 10}, kRed));
+    EXPECT_TRUE(colorAt(rounded, {8.1, 8.1}, kClear)) << "the cap is round, not square";
+    EXPECT_TRUE(colorAt(plain, {21.75, 8.25}, kRed)) << "mitred corner";
+    EXPECT_TRUE(colorAt(rounded, {21.75, 8.25}, kClear)) << "round corner";
+    EXPECT_TRUE(colorAt(rounded, {20, 21}, kRed)) << "round cap at the other end";
+    for (const Image* image : {&plain, &rounded}) {
+        EXPECT_TRUE(colorAt(*image, {4.5, 27}, kClear)) << "butt caps again after restore";
+        EXPECT_TRUE(colorAt(*image, {5.25, 27}, kRed));
+    }
+}
+
 TEST(DrawingContextTest, TransparencyLayerAppliesItsAlphaToTheWholeOnce) {
     ImageCanvas canvas({20, 10}, 1.0);
     auto& context = canvas.context();

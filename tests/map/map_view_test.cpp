@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/log.h"
+#include "platform/map/base_map.h"
 #include "platform/map/map_region.h"
 #include "platform/map/user_location.h"
 #include "platform/ui/screen.h"

@@ -24,7 +24,8 @@ class MapTraffic {
 public:
     static constexpr platform::CoordinateRegion kRegion{{0.0, 10.0}, {2.0, 2.0}};
 
-    explicit MapTraffic(const char* model = "iPhone4,1") : fixture(1.0, model) {
+    explicit MapTraffic(const char* model = "iPhone4,1", double scale = 1.0)
+        : fixture(scale, model) {
         settings.setMoveShips(0);
         settings.setHistLine(0);
         settings.setFollowPlane(0);

@@ -429,12 +429,7 @@ TEST(MapScreenMarkerViewTest, GivesAircraftMarkerViewsAndReusesThem) {
 }
 
 // One golden picture per label style.
-class MarkerGoldenTest : public MarkerViewTest {
-protected:
-    void expectMatchesGolden(const platform::Image& drawn, const std::string& name) {
-        kxtest::expectMatchesGolden(drawn, KX_GOLDEN_DIR, name);
-    }
-};
+using MarkerGoldenTest = MarkerViewTest;
 
 TEST_F(MarkerGoldenTest, OnePicturePerLabelStyle) {
     struct Style {
@@ -447,7 +442,7 @@ TEST_F(MarkerGoldenTest, OnePicturePerLabelStyle) {
         use(style.showFlightNo, 0, 0);
         auto view = std::make_shared<ksPlaneAnnotationView>(
             makePlane({.heading = 40}), mapViewController::kPlanePinID, platform::Rect{});
-        expectMatchesGolden(render(*view), style.name);
+        EXPECT_TRUE(kxtest::matchesGolden(render(*view), KX_GOLDEN_DIR, style.name));
     }
 }
 

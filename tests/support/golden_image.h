@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,18 +12,19 @@
 
 namespace kxtest {
 
-// Compares a drawing with its golden picture `<folder>/<name>.png`, pixel for pixel. When they
-// differ, the actual picture and a diff (changed pixels in magenta) are written beside the
+// Whether `drawn` equals the golden picture `name`.png in `folder`, pixel for pixel. When it
+// differs, the actual picture and a diff (changed pixels in magenta) are written beside the
 // golden one; KESTRIX_UPDATE_GOLDENS=1 writes a new golden picture instead.
-inline void expectMatchesGolden(const platform::Image& drawn, const std::filesystem::path& folder,
-                                const std::string& name) {
+inline testing::AssertionResult matchesGolden(const platform::Image& drawn,
+                                              const std::filesystem::path& folder,
+                                              const std::string& name) {
     const std::filesystem::path golden = folder / (name + ".png");
     if (const char* update = std::getenv("KESTRIX_UPDATE_GOLDENS"); update && *update == '1') {
-        ASSERT_TRUE(drawn.writePNG(golden));
-        return;
+        if (drawn.writePNG(golden)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "cannot write " << golden;
     }
-    const auto expected = platform::Image::fromPNGFile(golden);
-    ASSERT_TRUE(expected) << "no golden picture " << golden;
+    const auto expected = platform::Image::fromPNGFile(golden, drawn.scale());
+    if (!expected) return testing::AssertionFailure() << "no golden picture " << golden;
     bool same = expected->pixelWidth() == drawn.pixelWidth() &&
                 expected->pixelHeight() == drawn.pixelHeight();
     std::vector<uint32_t> diff;
@@ -33,13 +35,14 @@ inline void expectMatchesGolden(const platform::Image& drawn, const std::filesys
             same = same && equal;
         }
     }
-    if (same) return;
+    if (same) return testing::AssertionSuccess();
     drawn.writePNG(folder / (name + ".actual.png"));
     if (diff.size() == static_cast<size_t>(drawn.pixelWidth() * drawn.pixelHeight())) {
         platform::Image(drawn.pixelWidth(), drawn.pixelHeight(), 1.0, diff)
             .writePNG(folder / (name + ".diff.png"));
     }
-    ADD_FAILURE() << name << " differs from its golden picture; see " << folder;
+    return testing::AssertionFailure()
+           << name << " differs from its golden picture; see " << folder;
 }
 
 }  // namespace kxtest

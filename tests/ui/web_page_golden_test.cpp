@@ -38,7 +38,7 @@ TEST_F(WebPageGoldenTest, TextALinkAndAnImage) {
     }
     EXPECT_TRUE(underlined);
     EXPECT_TRUE(kxtest::colorAt(frame, {300, 300}, Color::whiteColor()));
-    kxtest::expectMatchesGolden(frame, KX_GOLDEN_DIR, "web_page");
+    EXPECT_TRUE(kxtest::matchesGolden(frame, KX_GOLDEN_DIR, "web_page"));
 }
 
 }  // namespace
