@@ -7,18 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-server_log=$(mktemp)
+source scripts/sample-server.sh
+start_sample_server --port 0 --seed 1
 home=$(mktemp -d)
-./build/tools/sample-server/kestrix-sample-server --quiet --port 0 --seed 1 >"$server_log" &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -rf "$server_log" "$home"' EXIT
-base=""
-for _ in $(seq 200); do
-    base=$(head -n 1 "$server_log")
-    [ -n "$base" ] && break
-    sleep 0.05
-done
-[ -n "$base" ] || { echo "the sample data server did not start" >&2; exit 1; }
+trap 'kill "$sample_server" 2>/dev/null; rm -rf "$home"' EXIT
 
 flight=$(curl -sf -X POST "$base/APPAPI/planeUpdateFAA.php?routetype=ICAO&FAA=1&ts=0" |
     python3 -c '

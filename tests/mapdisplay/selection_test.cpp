@@ -64,17 +64,6 @@ protected:
         }
         return urls;
     }
-    // The server answers the latest track request.
-    void trackArrives(const std::string& reply) {
-        auto& transport = *traffic.fixture.transport;
-        for (size_t i = transport.requestCount(); i-- > 0;) {
-            if (transport.request(i).url().find("planeFlightPath.php") == std::string::npos)
-                continue;
-            transport.respondWithJson(i, reply);
-            break;
-        }
-        driver().runUntilIdle();
-    }
     // The record's report with another registration, as a reply would leave it, titles as
     // they were.
     static void reRegister(QUILPlane& plane, const std::string& reg) {
@@ -195,7 +184,8 @@ TEST_F(SelectionTest, DeselectionHidesTheTrackAndTheNextTrackArrivesShown) {
     const auto plane = traffic.loadTable({kHere})[0];
     driver().advance(0.5);
     tapMarker(*plane);
-    trackArrives(R"({"path": [[0.1, 10.1, 1000], [0.2, 10.2, 2000], [0.3, 10.3, 3000]]})");
+    traffic.answerLatestTrackRequest(
+        R"({"path": [[0.1, 10.1, 1000], [0.2, 10.2, 2000], [0.3, 10.3, 3000]]})");
     const auto first = traffic.screen.flightPathLineView();
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isHidden());
@@ -209,7 +199,7 @@ TEST_F(SelectionTest, DeselectionHidesTheTrackAndTheNextTrackArrivesShown) {
     EXPECT_TRUE(first->isHidden());
     EXPECT_EQ(map().overlays().size(), 1u);
 
-    trackArrives(R"({"path": [[0.1, 10.1, 1000], [0.3, 10.3, 3000]]})");
+    traffic.answerLatestTrackRequest(R"({"path": [[0.1, 10.1, 1000], [0.3, 10.3, 3000]]})");
     EXPECT_EQ(map().overlays().size(), 1u);
     ASSERT_TRUE(traffic.screen.flightPathLineView());
     EXPECT_NE(traffic.screen.flightPathLineView(), first);
@@ -301,7 +291,7 @@ TEST_F(SelectionTest, PictureOfTheSelectedAircraftWithItsCalloutAndItsTrack) {
     const auto plane = traffic.showLoose(kHere);
     driver().runUntilIdle();
     tapMarker(*plane);
-    trackArrives(climbingTrack());
+    traffic.answerLatestTrackRequest(climbingTrack());
     platform::HeadlessScreen headless(traffic.fixture.window);
     const platform::Image frame = headless.renderToImage();
 
