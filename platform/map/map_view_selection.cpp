@@ -78,14 +78,16 @@ void MapView::showCallout(AnnotationView& view) {
     std::shared_ptr<View> accessory = view.rightCalloutAccessoryView();
     if (auto* button = dynamic_cast<Button*>(accessory.get())) {
         // The accessory reports to the delegate with the view it belongs to while it is shown.
-        button->setAction([this, shown = std::weak_ptr(std::static_pointer_cast<AnnotationView>(
-                                     view.shared_from_this()))](Button& control) {
-            const auto owner = shown.lock();
-            auto listener = delegate_.lock();
-            if (owner && listener && owner->isSelected()) {
-                listener->calloutAccessoryControlTapped(*this, *owner, control);
-            }
-        });
+        button->setAction(
+            [map = weak_from_this(), shown = std::weak_ptr(std::static_pointer_cast<AnnotationView>(
+                                         view.shared_from_this()))](Button& control) {
+                const auto self = std::static_pointer_cast<MapView>(map.lock());
+                const auto owner = shown.lock();
+                const auto listener = self ? self->delegate() : nullptr;
+                if (owner && listener && owner->isSelected()) {
+                    listener->calloutAccessoryControlTapped(*self, *owner, control);
+                }
+            });
     }
     callout_->setContent(title, selected_->subtitle(), std::move(accessory),
                          bounds().size.width - 2 * kCalloutMargin);
