@@ -9,6 +9,7 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
+#include "platform/ui/detail_disclosure_button.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr double kMoveInterval = 1.0;
 constexpr platform::Point kBannerOrigin{0, 43};
+// Where a marker's callout points, from the marker's top centre.
+constexpr platform::Point kCalloutOffset{0, 5};
 // Bar style 2: black, translucent.
 constexpr auto kExtraToolbarStyle = platform::BarStyle::blackTranslucent;
 
@@ -98,7 +101,7 @@ void mapViewController::registerObservers() {
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
     onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });
     onMain(kPathUpdatedNotification, [this] { flightPathDidUpdate(); });
-    onMain(kLaunchProcessedNotification, [] {});
+    onMain(kLaunchProcessedNotification, [this] { launchDidProcess(); });
     onMain(kPurgePlanesNotification, [this] { purgeOldPlanes(); });
 }
 
@@ -228,6 +231,10 @@ std::shared_ptr<platform::AnnotationView> mapViewController::viewForAnnotation(
         mapView_->dequeueReusableAnnotationView(kPlanePinID));
     if (!view) view = std::make_shared<ksPlaneAnnotationView>(annotation, kPlanePinID);
     view->setAnnotation(annotation);
+    view->setCanShowCallout(true);
+    view->setCalloutOffset(kCalloutOffset);
+    // A new button for every answer, for a reused view as well.
+    view->setRightCalloutAccessoryView(std::make_shared<platform::DetailDisclosureButton>());
     view->setRootMapView(mapView_);
     return view;
 }

@@ -34,8 +34,12 @@ packages=(
     libglib2.0-dev dbus-daemon python3-dbusmock
     # the web page screen's HTML and CSS engine
     liblitehtml-dev
-    # the desktop's opener (xdg-open), which takes web and store pages to the user's browser
+    # the desktop's opener (xdg-open), which takes web and store pages to the user's browser, and its
+    # registry of URL handlers (xdg-mime), which the desktop entry's install step uses
     xdg-utils
+    # the rest of the install step: update-desktop-database and desktop-file-validate, and gio,
+    # which opens a kskestrix URL in its test as a desktop does
+    desktop-file-utils libglib2.0-bin
 )
 
 missing=()
