@@ -10,18 +10,11 @@ bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrix kestrix-sample-server -j "$(nproc)"
 
+. scripts/sample-server.sh
 server_log=$(mktemp)
-./build/tools/sample-server/kestrix-sample-server --quiet --port "${KESTRIX_PORT:-8080}" \
-    --aircraft "${KESTRIX_AIRCRAFT:-5000}" >"$server_log" &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -f "$server_log"' EXIT
-base=""
-for _ in $(seq 200); do
-    base=$(head -n 1 "$server_log")
-    [ -n "$base" ] && break
-    sleep 0.05
-done
-[ -n "$base" ] || { echo "the sample data server did not start" >&2; exit 1; }
+trap 'kill "${sample_server:-}" 2>/dev/null; rm -f "$server_log"' EXIT
+start_sample_server "${KESTRIX_PORT:-8080}" "${KESTRIX_AIRCRAFT:-5000}" "$server_log"
+base=$sample_server_base
 echo "sample data server at $base"
 
 home=${KESTRIX_HOME:-$PWD/build/run-home}

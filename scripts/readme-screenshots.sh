@@ -12,18 +12,11 @@ after=${KESTRIX_SCREENSHOT_AFTER:-10}
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrix kestrix-sample-server -j "$(nproc)"
 
+. scripts/sample-server.sh
 work=$(mktemp -d)
-server_log=$work/server.log
-./build/tools/sample-server/kestrix-sample-server --quiet --port 0 --aircraft 5000 >"$server_log" &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
-base=""
-for _ in $(seq 200); do
-    base=$(head -n 1 "$server_log")
-    [ -n "$base" ] && break
-    sleep 0.05
-done
-[ -n "$base" ] || { echo "the sample data server did not start" >&2; exit 1; }
+trap 'kill "${sample_server:-}" 2>/dev/null; rm -rf "$work"' EXIT
+start_sample_server 0 5000 "$work/server.log"
+base=$sample_server_base
 
 # shot NAME LAT LON LATSPAN LONSPAN: the map over that region.
 shot() {
