@@ -249,7 +249,6 @@ TEST(GraticuleStep, TenDegreesAcrossTheWorldAndFinerCloserIn) {
 // border runs down 11.3 E across the bin and a river along 45.3 N. The bins round it are sea.
 class BaseMapOverMadeDataTest : public testing::Test {
 protected:
-    static constexpr Color kPicture = Color::rgba(0.3, 0.3, 0.3);
     static constexpr int kLandBin = 2 * 18;  // row 2 (30-50 N), column 0 (0-20 E)
     static constexpr Coordinate kBorderAt{41.0, 11.3};
     static constexpr Coordinate kRiverAt{45.3, 8.0};
@@ -292,7 +291,7 @@ protected:
     // The data and the picture in `folder`, written before the map that reads them is made.
     static fs::path madeIn(const kxtest::TempFolder& folder) {
         writeData(folder / "data");
-        const uint32_t grey = 0xff4d4d4du;
+        const uint32_t grey = 0xff4d4d4du;  // 0.3 grey, opaque
         Image(36, 18, 1.0, std::vector<uint32_t>(36 * 18, grey)).writePNG(folder / "world.png");
         return folder / "world.png";
     }
