@@ -18,8 +18,8 @@ packages=(
     curl
     # the object store (SQLite); the crash reporter's stored reports (protobuf-c)
     libsqlite3-dev libprotobuf-c-dev protobuf-c-compiler
-    # the base map: coarse land polygons and a world picture (data only), the shapefile reader
-    python-cartopy-data libshp-dev
+    # the satellite and hybrid maps' picture of the earth (data only)
+    python-cartopy-data
     # the base map's shorelines, borders and rivers (GSHHG in GMT's binned netCDF files: crude,
     # low and intermediate, then high resolution), the netCDF reader and the HDF5 library under it
     gmt-gshhg-low gmt-gshhg-high libnetcdf-dev libhdf5-dev
