@@ -42,9 +42,8 @@ mapViewController::~mapViewController() {
 
 void mapViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    // 1. Slow devices get the smaller limits.
+    // Slow devices get the smaller limits.
     isSlowDevice_ = isSlowDeviceModel(platform::currentDevice().modelIdentifier);
-    // 2.
     if (mapView_) {
         mapView_->setMapType(platform::MapType::standard);
         mapView_->setDelegate(std::static_pointer_cast<mapViewController>(shared_from_this()));
@@ -52,18 +51,14 @@ void mapViewController::viewDidLoad() {
     lastZoom_ = 0;
     // The first region, from the home location or the location service.
     startFirstRegion();
-    // 4 to 6, 9: once per screen object, so a reload adds no second set.
+    // Once per screen object, so a reload adds no second set.
     if (!observersRegistered_) {
         registerObservers();
         observersRegistered_ = true;
     }
-    // 7.
     makeExtraToolbar();
-    // 8.
     mapIsMoving_ = false;
-    // 10, 11.
     startTimers();
-    // 12.
     placeAdBanner();
 }
 
