@@ -147,6 +147,30 @@ public:
     // on the visible map (at once on a slow device), at once on the backing map.
     void movePlanes();
 
+    // --- Selection ---
+    // Selecting an aircraft's marker: its title rebuilds at each data update and once a second
+    // later, the data update follows it by its hex address, and its track is asked for while
+    // the history track is on. Deselecting undoes it and hides the track.
+    void didSelectAnnotationView(platform::MapView& mapView,
+                                 platform::AnnotationView& view) override;
+    void didDeselectAnnotationView(platform::MapView& mapView,
+                                   platform::AnnotationView& view) override;
+    // Redraws the markers on the visible map, carries out the pending selection once its
+    // aircraft is on the map, and keeps the selected marker on top.
+    void didAddAnnotationViews(
+        platform::MapView& mapView,
+        const std::vector<std::shared_ptr<platform::AnnotationView>>& views) override;
+    // The detail button of the selected aircraft's callout.
+    void calloutAccessoryControlTapped(platform::MapView& mapView, platform::AnnotationView& view,
+                                       platform::View& control) override;
+    // Centres the visible map on the aircraft with a span of one degree, at once, and makes it
+    // the pending selection, which the next added views carry out.
+    void selectPlaneObject(std::shared_ptr<QUILPlane> plane);
+    const std::shared_ptr<QUILPlane>& selectPlane() const { return selectPlane_; }
+    // On "com.quillane.launch.processed": the launch flight's aircraft, when the table still
+    // holds it, becomes the pending selection.
+    void launchDidProcess();
+
     // --- The track overlay ---
     // On "com.quillane.pathupdated": replaces the track overlay on the visible map with one made
     // from the track fetcher's lists.
@@ -282,6 +306,7 @@ private:
     int visiblePlaneCount_ = 0;
     std::optional<std::string> currentADSHEX_;
     std::shared_ptr<QUILPlane> selectedPlane_;
+    std::shared_ptr<QUILPlane> selectPlane_;
     std::shared_ptr<QUILOverlayLine> flightPathLine_;
     // The map owns the renderer; the screen only refers to it.
     std::weak_ptr<QUILOverlayLineView> flightPathLineView_;

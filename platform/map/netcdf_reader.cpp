@@ -113,4 +113,19 @@ NetcdfReader::Result<std::vector<int32_t>> NetcdfReader::values(const char* vari
     return values(variable, 0, std::get<size_t>(size));
 }
 
+NetcdfReader::Result<std::vector<double>> NetcdfReader::realValues(const char* variable) const {
+    const auto size = length(variable);
+    if (const auto* problem = std::get_if<std::string>(&size)) return *problem;
+    std::vector<double> read(std::get<size_t>(size));
+    if (read.empty()) return read;
+    const NetcdfLock hold;
+    const auto found = variableId(variable);
+    if (const auto* problem = std::get_if<std::string>(&found)) return *problem;
+    if (const int status = nc_get_var_double(id_, std::get<int>(found), read.data());
+        status != NC_NOERR) {
+        return failure(variable, nc_strerror(status));
+    }
+    return read;
+}
+
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/spawned_program.h"
+#include "tests/support/running_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -21,11 +21,11 @@ TEST(KestrixProgramTest, ALogReaderThatWentAwayDoesNotEndTheRun) {
     std::ofstream(home / "config" / "defaults.json") << "not json";
     const fs::path screenshot = home / "screen.png";
 
-    kxtest::SpawnedProgram program(
+    kxtest::RunningProgram program(
         // No data server answers on port 1, so the requests fail and log too.
         {KX_KESTRIX_PROGRAM, "--headless", "--home", home.path().string(), "--server",
          "http://127.0.0.1:1", "--screenshot", screenshot.string(), "--after", "0"},
-        kxtest::SpawnedProgram::StandardError::readerGone);
+        {.environment = {}, .errorOutput = std::nullopt, .errorReaderGone = true});
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.firstLine(), screenshot.string());
     const auto ending = program.wait();
