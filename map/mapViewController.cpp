@@ -82,14 +82,16 @@ void mapViewController::registerObservers() {
             name, nullptr, Delivery::mainQueue,
             [handler = std::move(handler)](const platform::Notification&) { handler(); }, this);
     };
-    // The message page, the track and the launch flight are handled by the screen's later
-    // pieces; their registrations stand here so that each notification reaches the screen once.
-    // Until the message page is shown, its address is logged.
+    // The launch flight is handled by the screen's later pieces; its registration stands here
+    // so that each notification reaches the screen once.
     center.addObserver(
         kMessagingNotification, nullptr, Delivery::mainQueue,
-        [](const platform::Notification& notification) {
-            const auto* address = std::any_cast<std::string>(&notification.userInfo);
-            platform::log("Message page announced: " + (address ? *address : std::string()));
+        [this](const platform::Notification& notification) {
+            if (const auto* address = std::any_cast<std::string>(&notification.userInfo)) {
+                showMessagePage(*address);
+            } else {
+                platform::log("Message page announced without its address; nothing to show");
+            }
         },
         this);
     onMain(kSettingsChangeNotification,
@@ -109,8 +111,8 @@ void mapViewController::makeExtraToolbar() {
     extraToolbar_ = std::make_shared<platform::Toolbar>(frame);
     extraToolbar_->setBarStyle(kExtraToolbarStyle);
     using Style = platform::BarButtonItemStyle;
-    auto add = std::make_shared<platform::BarButtonItem>(platform::BarButtonSystemItem::add,
-                                                         [](platform::BarButtonItem&) {});
+    auto add = std::make_shared<platform::BarButtonItem>(
+        platform::BarButtonSystemItem::add, [this](platform::BarButtonItem&) { addPress(); });
     add->setStyle(Style::bordered);
     extraToolbar_->setItems({
         add,
@@ -120,7 +122,7 @@ void mapViewController::makeExtraToolbar() {
                                                 [this](platform::BarButtonItem&) { chartPress(); }),
     });
     if (topToolbar_) extraToolbar_->setAutoresizingMask(topToolbar_->autoresizingMask());
-    extraToolbar_->setHidden(true);
+    // It waits out of sight above the screen until the more button slides it in.
     view()->addSubview(extraToolbar_);
 }
 
@@ -148,6 +150,7 @@ void mapViewController::placeAdBanner() {
 void mapViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     updateScreen(false);
+    presentWaitingMessagePage();
 }
 
 void mapViewController::viewDidDisappear(bool animated) {
