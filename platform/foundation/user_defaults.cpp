@@ -122,8 +122,7 @@ FileContents readFile(const std::filesystem::path& file) {
     return result;
 }
 
-// Removes the temporary files that saves interrupted by the end of the process (a kill, a power
-// cut) left beside `file`; a save in progress in this process never has one, as none has begun.
+// Removes the temporary files of interrupted saves beside `file` (see removeInterruptedSaves).
 void removeStaleTemporaries(const std::filesystem::path& file) {
     const std::string prefix = file.filename().string() + std::string(kTemporarySuffix);
     std::error_code error;
@@ -231,8 +230,16 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 }
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults* const instance = new UserDefaults(fileIn(Folders::forProcess()));
+    static UserDefaults* const instance = [] {
+        const std::filesystem::path file = fileIn(Folders::forProcess());
+        removeInterruptedSaves(file);
+        return new UserDefaults(file);
+    }();
     return *instance;
+}
+
+void UserDefaults::removeInterruptedSaves(const std::filesystem::path& file) {
+    removeStaleTemporaries(file);
 }
 
 std::filesystem::path UserDefaults::fileIn(const Folders& folders) {
@@ -240,7 +247,6 @@ std::filesystem::path UserDefaults::fileIn(const Folders& folders) {
 }
 
 void UserDefaults::load() {
-    removeStaleTemporaries(file_);
     FileContents contents = readFile(file_);
     if (contents.missing) return;
     if (!contents.error.empty()) {
