@@ -131,8 +131,9 @@ std::filesystem::path BaseMap::defaultShorelineFolder() {
 }
 
 const BaseMap& BaseMap::shared() {
-    static const BaseMap map;
-    return map;
+    // Never destroyed: tile renders on other threads may use it while the process ends.
+    static const auto* const map = new BaseMap();
+    return *map;
 }
 
 BaseMap::BaseMap(std::filesystem::path worldImageFile, std::filesystem::path shorelineFolder)
