@@ -33,8 +33,9 @@ std::optional<std::string> replaceFile(const std::filesystem::path& file,
                                        std::string_view contents);
 
 // Removes the temporary files that replacements of `file` interrupted by the end of the process
-// (a kill, a power cut) left beside it, with a log line naming `what` the file is. Call it before
-// the process first replaces the file, when none of its own can be in progress.
+// (a kill, a power cut) left beside it, with a log line naming `what` the file is. Only the file's
+// one writer (the program that owns the home) may call it, before it first replaces the file:
+// another program would remove a replacement in progress.
 void removeStaleTemporaries(const std::filesystem::path& file, std::string_view what);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,10 @@ namespace platform {
 // '-', '.', '_', '~'), so the text can stand as one value in a URL's query: it cannot end the
 // value, add a parameter or change the path.
 std::string percentEncoded(std::string_view text);
+
+// Replaces each percent escape ("%20") with the byte it stands for and reads the result as UTF-8;
+// '+' stays a plus sign. Nullopt when a '%' is not followed by two hexadecimal digits or the
+// bytes are not valid UTF-8.
+std::optional<std::string> percentDecoded(std::string_view text);
 
 }  // namespace platform

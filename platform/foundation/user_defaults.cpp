@@ -66,8 +66,16 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 }
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults* const instance = new UserDefaults(fileIn(Folders::forProcess()));
+    static UserDefaults* const instance = [] {
+        const std::filesystem::path file = fileIn(Folders::forProcess());
+        removeInterruptedSaves(file);
+        return new UserDefaults(file);
+    }();
     return *instance;
+}
+
+void UserDefaults::removeInterruptedSaves(const std::filesystem::path& file) {
+    removeStaleTemporaries(file, "User defaults");
 }
 
 std::filesystem::path UserDefaults::fileIn(const Folders& folders) {
@@ -75,7 +83,6 @@ std::filesystem::path UserDefaults::fileIn(const Folders& folders) {
 }
 
 void UserDefaults::load() {
-    removeStaleTemporaries(file_, "User defaults");
     FileContents contents = readSmallFile(file_, kMaxFileBytes);
     if (contents.missing) return;
     if (!contents.error.empty()) {

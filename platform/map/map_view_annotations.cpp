@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/map/map_view.h"
@@ -35,6 +36,10 @@ void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
 }
 
 void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    // The selected annotation's callout closes as it leaves; its view is still known here.
+    if (selected_ && std::ranges::find(annotations, selected_) != annotations.end()) {
+        deselectAnnotation(selected_, false);
+    }
     std::unordered_set<const Annotation*> removed;
     for (const auto& annotation : annotations) {
         if (!annotation || annotation == userLocation_ || !index_.remove(annotation.get())) {
@@ -103,8 +108,9 @@ void MapView::annotationCoordinateDidChange(Annotation& annotation) {
     setAnnotationViewsNeedLayout();
 }
 
-void MapView::annotationTitlesDidChange(Annotation&) {
-    // No callout shows the titles yet.
+void MapView::annotationTitlesDidChange(Annotation& annotation) {
+    if (&annotation != selected_.get() || !callout_->superview()) return;
+    if (const auto view = viewForAnnotation(annotation)) showCallout(*view);
 }
 
 }  // namespace platform

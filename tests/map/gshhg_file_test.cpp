@@ -66,11 +66,32 @@ TEST_F(GshhgFileTest, ReadsABinsCornersSidesAndPoints) {
     EXPECT_EQ(bin.segments[1].level, 2);
     EXPECT_EQ(bin.segments[1].entry, BinSide::none);
     EXPECT_EQ(bin.segments[1].points.size(), 3u);
+    EXPECT_FALSE(bin.segments[0].riverLake);
+    EXPECT_FALSE(bin.segments[1].riverLake);
 
     const auto empty = high.shoreBin(9);
     ASSERT_TRUE(std::holds_alternative<ShoreBinData>(empty));
     EXPECT_TRUE(std::get<ShoreBinData>(empty).segments.empty());
     EXPECT_EQ(std::get<ShoreBinData>(empty).cornerLevels, (std::array<int, 4>{1, 1, 1, 1}));
+}
+
+// The data marks a lake that is a reach of a river by its polygon's negative area; only lakes
+// are river-lakes.
+TEST_F(GshhgFileTest, TellsTheRiverLakesByTheirPolygonsNegativeArea) {
+    const std::vector<std::pair<int, int>> square = {
+        {100, 100}, {100, 200}, {200, 200}, {200, 100}};
+    FixtureFile spec;
+    spec.bins = {{5,
+                  {1, 1, 1, 1},
+                  {{2, 4, 4, square}, {2, 4, 4, square}, {1, 4, 4, square}, {3, 4, 4, square}}}};
+    for (size_t s = 1; s < 4; ++s)
+        spec.bins[0].segments[s].riverLake = true;
+    const auto read = opened(spec, Kind::shore).shoreBin(5);
+    ASSERT_TRUE(std::holds_alternative<ShoreBinData>(read)) << std::get<std::string>(read);
+    std::vector<bool> riverLakes;
+    for (const auto& segment : std::get<ShoreBinData>(read).segments)
+        riverLakes.push_back(segment.riverLake);
+    EXPECT_EQ(riverLakes, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(GshhgFileTest, ReadsBordersAndRiversWithTheirLevels) {
@@ -103,6 +124,12 @@ TEST_F(GshhgFileTest, RefusesFilesAndBinsThatDoNotHoldTogether) {
     FixtureFile pointsPastTheEnd;
     pointsPastTheEnd.bins = {{3, {}, {{1, 4, 4, {{1, 1}, {2, 2}}, 1000}}}};
     EXPECT_NE(problemOpening(pointsPastTheEnd, Kind::shore).find("points past the end"),
+              std::string::npos);
+
+    FixtureFile unknownPolygon;
+    unknownPolygon.bins = {{3, {}, {{1, 4, 4, {{1, 1}, {2, 2}}}}}};
+    unknownPolygon.bins[0].segments[0].polygon = 1;  // the file has one polygon, 0
+    EXPECT_NE(problemOpening(unknownPolygon, Kind::shore).find("a polygon the file does not have"),
               std::string::npos);
 
     // A border file opened as shorelines lacks their variables, and says which.

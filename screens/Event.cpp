@@ -1,4 +1,4 @@
-#include "app/bookmark_store.h"
+#include "screens/Event.h"
 
 std::shared_ptr<const platform::ObjectModel> bookmarkObjectModel() {
     using platform::AttributeType;
@@ -10,4 +10,12 @@ std::shared_ptr<const platform::ObjectModel> bookmarkObjectModel() {
                                                    {"lonspan", AttributeType::real},
                                                    {"name", AttributeType::text}}}});
     return model;
+}
+
+Event::Event(std::shared_ptr<platform::ManagedObject> object) : object_(std::move(object)) {}
+
+std::optional<Event> Event::insertInto(platform::ManagedObjectContext& context) {
+    auto object = context.insertNewObject(kEventEntity);
+    if (!object) return std::nullopt;
+    return Event(std::move(object));
 }
