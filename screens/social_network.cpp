@@ -12,7 +12,7 @@ std::string configured(const char* key, const std::string& otherwise) {
 }  // namespace
 
 std::string facebookApplicationId() {
-    return configured("ksFacebookAppID", "100200300400500");
+    return configured("ksFacebookAppID", kDefaultFacebookApplicationId);
 }
 
 platform::SocialNetworkAddresses facebookAddresses() {

@@ -15,8 +15,8 @@ using QueryItems = std::vector<std::pair<std::string, std::string>>;
 std::string queryText(const QueryItems& items);
 
 // The value of the first `key` in the query of `url` (after its "?", up to any "#"), with its
-// percent escapes decoded ("+" stays a plus sign); nullopt when the key is absent or its value
-// holds a broken escape. Keys are compared exactly.
+// percent escapes decoded as percentDecoded does ("+" stays a plus sign); nullopt when the key is
+// absent or its value holds a broken escape or is not UTF-8. Keys are compared exactly.
 std::optional<std::string> queryValue(std::string_view url, std::string_view key);
 
 }  // namespace platform

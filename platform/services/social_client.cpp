@@ -97,9 +97,9 @@ bool SocialClient::isLoginWaiting() const {
     return pendingLogin_ && clock().now() - pendingLogin_->startedAt < kLoginWaitSeconds;
 }
 
-std::optional<std::string> SocialClient::awaitedState() const {
+std::optional<LoginReturnReceiver::AwaitedReturn> SocialClient::awaitedReturn() const {
     if (!isLoginWaiting()) return std::nullopt;
-    return pendingLogin_->state;
+    return AwaitedReturn{returnScheme(), pendingLogin_->state};
 }
 
 void SocialClient::authorize(const std::vector<std::string>& permissions) {

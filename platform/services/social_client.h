@@ -11,6 +11,7 @@
 #include "platform/foundation/json_value.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_transport.h"
+#include "platform/services/login_return.h"
 #include "platform/services/url_opener.h"
 
 namespace platform {
@@ -59,7 +60,8 @@ using GraphParameters = std::vector<std::pair<std::string, std::variant<std::str
 // access token in a POST body. The token never goes into a URL, a command line or a log line.
 // Main thread only; every answer reaches its delegate on the main thread, and never from within
 // the call that caused it, except logout's.
-class SocialClient : public std::enable_shared_from_this<SocialClient> {
+class SocialClient final : public LoginReturnReceiver,
+                           public std::enable_shared_from_this<SocialClient> {
 public:
     // How long a started login waits for its return: as long as its code may live.
     static constexpr double kLoginWaitSeconds = 600.0;
@@ -94,8 +96,9 @@ public:
     // The login that waits for its return: started, not yet returned, and started less than
     // kLoginWaitSeconds ago.
     bool isLoginWaiting() const;
-    // The state value the awaited return must carry; nullopt while no login waits.
-    std::optional<std::string> awaitedState() const;
+    // The scheme and state value that the awaited return must carry; nullopt while no login
+    // waits.
+    std::optional<AwaitedReturn> awaitedReturn() const override;
 
     // Starts a login asking for `permissions`: opens the login page in the browser. A login
     // that cannot be opened ends at once as not completed (answered on the main queue).
@@ -105,7 +108,7 @@ public:
     // its scheme and state; the login then ends with one of the delegate's login answers. Any
     // other URL (no login waits, another scheme, a missing or wrong state) is refused with a log
     // line that shows neither its query nor its fragment, and changes nothing.
-    bool handleOpenURL(const std::string& url);
+    bool handleOpenURL(const std::string& url) override;
 
     // Sends `parameters` to the Graph path (read against the Graph address) as a multipart POST
     // body; the answer reaches `delegate`, also after this client has gone. Only "POST" is sent,

@@ -112,7 +112,9 @@ TEST_F(SocialClientTest, TheLoginPageAsksForTheCodeWithAStateAndAChallenge) {
     EXPECT_EQ(queryValue(page, "code_challenge_method"), "S256");
     EXPECT_GE(state.size(), 43u);
     EXPECT_TRUE(client->isLoginWaiting());
-    EXPECT_EQ(client->awaitedState(), state);
+    ASSERT_TRUE(client->awaitedReturn());
+    EXPECT_EQ(client->awaitedReturn()->scheme, "fb42hd");
+    EXPECT_EQ(client->awaitedReturn()->state, state);
     EXPECT_EQ(client->returnScheme(), "fb42hd");
     EXPECT_EQ(transport->requestCount(), 0u);
 
@@ -203,7 +205,7 @@ TEST_F(SocialClientTest, ALoginWaitsForItsReturnOnceAndForTenMinutesAtMost) {
     EXPECT_TRUE(client->handleOpenURL(url));
     driver.runUntilIdle();
     EXPECT_FALSE(client->isLoginWaiting());
-    EXPECT_EQ(client->awaitedState(), std::nullopt);
+    EXPECT_FALSE(client->awaitedReturn());
     // The same return again, as another program could replay it, is refused.
     EXPECT_FALSE(client->handleOpenURL(url));
     EXPECT_EQ(transport->requestCount(), 1u);
