@@ -92,6 +92,26 @@ FileContents readSmallFile(const std::filesystem::path& file, std::size_t maxByt
     return result;
 }
 
+std::optional<std::string> writeNewFile(const std::filesystem::path& file,
+                                        std::string_view contents, bool* exists) {
+    if (exists) *exists = false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST && exists) *exists = true;
+        return "cannot create " + file.string() + ": " + lastError();
+    }
+    std::optional<std::string> failure;
+    if (!writeAll(fd, contents)) {
+        failure = "cannot write " + file.string() + ": " + lastError();
+    } else if (::fsync(fd) != 0) {
+        failure = "cannot flush " + file.string() + ": " + lastError();
+    }
+    if (::close(fd) != 0 && !failure)
+        failure = "cannot close " + file.string() + ": " + lastError();
+    if (failure) ::unlink(file.c_str());
+    return failure;
+}
+
 void removeStaleTemporaries(const std::filesystem::path& file, std::string_view what) {
     const std::string prefix = file.filename().string() + std::string(kTemporarySuffix);
     std::error_code error;

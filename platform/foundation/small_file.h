@@ -32,6 +32,12 @@ void setAside(const std::filesystem::path& file, std::string_view what, const st
 std::optional<std::string> replaceFile(const std::filesystem::path& file,
                                        std::string_view contents);
 
+// Creates `file` with `contents` and mode 0644 (less the umask) when no file or link of that name
+// exists; nothing that is there is ever replaced or followed. Returns what went wrong, or nullopt;
+// `exists` is set when the name was taken.
+std::optional<std::string> writeNewFile(const std::filesystem::path& file,
+                                        std::string_view contents, bool* exists = nullptr);
+
 // Removes the temporary files that replacements of `file` interrupted by the end of the process
 // (a kill, a power cut) left beside it, with a log line naming `what` the file is. Only the file's
 // one writer (the program that owns the home) may call it, before it first replaces the file:
