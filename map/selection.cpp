@@ -84,7 +84,3 @@ void mapViewController::launchDidProcess() {
     }
 }
 
-void mapViewController::calloutAccessoryControlTapped(platform::MapView&, platform::AnnotationView&,
-                                                      platform::View&) {
-    // The share sheet for the selected aircraft opens here once sharing is built.
-}
