@@ -3,9 +3,6 @@
 // program, the photo album and the network recorded.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <fstream>
 
 #include "map/share_texts.h"
 #include "platform/foundation/log.h"
@@ -18,6 +15,7 @@
 #include "screens/ksFacebookManager.h"
 #include "tests/map/map_fixture.h"
 #include "tests/mapdisplay/map_traffic_fixture.h"
+#include "tests/support/recording_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -50,30 +48,6 @@ TEST(ShareTextsTest, NameTheAircraftAndLinkItsFlightPage) {
     EXPECT_EQ(platform::queryValue(tweet, "text"), "Spotted! G-ABCD (BAW123)");
     EXPECT_EQ(platform::queryValue(tweet, "url"), "https://k.example/flight/B");
 }
-
-// A mail program for the test that records its arguments, one to a line.
-class MailProgram {
-public:
-    MailProgram() {
-        std::ofstream(program_)
-            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\036' \"$a\"; done > '"
-            << arguments_.string() << "'\n";
-        ::chmod(program_.c_str(), 0755);
-    }
-    std::string path() const { return program_.string(); }
-    std::vector<std::string> arguments() const {
-        std::ifstream in(arguments_);
-        std::vector<std::string> parts;
-        for (std::string part; std::getline(in, part, '\036');)
-            parts.push_back(part);
-        return parts;
-    }
-
-private:
-    kxtest::TempFolder folder_;
-    std::filesystem::path program_ = folder_ / "mail";
-    std::filesystem::path arguments_ = folder_ / "arguments";
-};
 
 class SharingTest : public testing::Test {
 protected:
@@ -139,7 +113,7 @@ protected:
     kxtest::MapTraffic traffic;
     platform::Finger finger{*traffic.fixture.window};
     kxtest::TempFolder folder;
-    MailProgram mail;
+    kxtest::RecordingProgram mail;
     std::vector<std::string> opened;
     bool browserTakes = true;
     std::shared_ptr<QUILPlane> plane;

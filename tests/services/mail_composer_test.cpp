@@ -1,12 +1,12 @@
 #include "platform/services/mail_composer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
 #include "platform/foundation/log.h"
 #include "tests/support/loop_driver.h"
+#include "tests/support/recording_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
@@ -16,38 +16,6 @@ std::string contentsOf(const std::filesystem::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A mail program for the test: writes each argument it gets on a line of a file (a NUL-free
-// record of its command line), then exits with the status the test chose.
-class MailProgram {
-public:
-    explicit MailProgram(int exitStatus) {
-        std::ofstream(program_)
-            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\036' \"$a\"; done > '"
-            << arguments_.string() << "'\nexit " << exitStatus << "\n";
-        ::chmod(program_.c_str(), 0755);
-    }
-    std::string path() const { return program_.string(); }
-    // The arguments, split where the program put its separators.
-    std::vector<std::string> arguments() const {
-        std::vector<std::string> parts;
-        std::string all = contentsOf(arguments_), part;
-        for (const char c : all) {
-            if (c == '\036') {
-                parts.push_back(part);
-                part.clear();
-            } else {
-                part += c;
-            }
-        }
-        return parts;
-    }
-
-private:
-    kxtest::TempFolder folder_;
-    std::filesystem::path program_ = folder_ / "mail";
-    std::filesystem::path arguments_ = folder_ / "arguments";
-};
 
 class MailComposerTest : public testing::Test {
 protected:
@@ -71,7 +39,7 @@ protected:
 };
 
 TEST_F(MailComposerTest, HandsTheMessageAndItsAttachmentToTheMailProgram) {
-    MailProgram program(0);
+    kxtest::RecordingProgram program(0);
     const MailComposer composer(program.path(), outbox.path());
     EXPECT_TRUE(composer.canSendMail());
     EXPECT_EQ(compose(composer, message), MailComposer::Result::handedOver);
@@ -96,7 +64,7 @@ TEST_F(MailComposerTest, HandsTheMessageAndItsAttachmentToTheMailProgram) {
 }
 
 TEST_F(MailComposerTest, AMailProgramThatRefusesOrIsMissingFails) {
-    MailProgram refusing(1);
+    kxtest::RecordingProgram refusing(1);
     EXPECT_EQ(compose(MailComposer(refusing.path(), outbox.path()), message),
               MailComposer::Result::failed);
     EXPECT_EQ(log.count("Mail: the mail composer did not take the message"), 1u);

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "platform/foundation/json_parse.h"
 #include "platform/foundation/log.h"
@@ -17,6 +13,7 @@
 #include "platform/services/credential_file.h"
 #include "screens/ksFacebookManager.h"
 #include "tests/support/loop_driver.h"
+#include "tests/support/recording_program.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sample-server/sample_server.h"
 #include "traffic/data_server.h"
@@ -219,30 +216,6 @@ TEST_F(SocialStandInTest, APhotoNeedsThePermissionToPublish) {
 
 // --- The program's share path against the stand-in ---------------------------------------
 
-// A browser for the test: a program that the desktop's opener stands for, which writes each of
-// its arguments on a line of a file, so that the test sees every argument a spawned program got.
-class RecordingBrowser {
-public:
-    RecordingBrowser() {
-        std::ofstream(program_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
-                                << arguments_.string() << "'\n";
-        ::chmod(program_.c_str(), 0755);
-    }
-    std::string program() const { return program_.string(); }
-    std::vector<std::string> arguments() const {
-        std::ifstream in(arguments_);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-private:
-    kxtest::TempFolder folder_;
-    std::filesystem::path program_ = folder_ / "browser";
-    std::filesystem::path arguments_ = folder_ / "arguments";
-};
-
 TEST_F(SocialStandInTest, ASharedPictureReachesTheNetworkAndTheTokenNoLogNorCommandLine) {
     kxtest::LoopDriver driver;
     platform::LogCapture log;
@@ -252,8 +225,9 @@ TEST_F(SocialStandInTest, ASharedPictureReachesTheNetworkAndTheTokenNoLogNorComm
     platform::setHttpTransport(std::make_shared<platform::CurlTransport>());
     const std::string dataServer = dataServerBaseAddress();
     setDataServerBaseAddress(server.baseAddress());
-    RecordingBrowser browser;
-    const auto manager = ksFacebookManager::make(platform::desktopUrlOpener(browser.program()));
+    // The browser: a program that records what it was started with.
+    kxtest::RecordingProgram browser;
+    const auto manager = ksFacebookManager::make(platform::desktopUrlOpener(browser.path()));
 
     // The share starts the login: the browser gets the login page, and the user allows it.
     manager->authWithFacebook();
