@@ -57,9 +57,12 @@ TEST_F(MailComposerTest, HandsTheMessageAndItsAttachmentToTheMailProgram) {
     EXPECT_EQ(attached.parent_path().parent_path(), outbox.path());
     EXPECT_EQ(contentsOf(attached), message.attachment->data);
 
-    // Each message has an attachment of its own.
+    // Each message has an attachment of its own: the second start names another file.
     EXPECT_EQ(compose(composer, message), MailComposer::Result::handedOver);
-    EXPECT_NE(program.arguments()[6], attached.string());
+    const auto both = program.arguments();
+    ASSERT_EQ(both.size(), 14u);
+    EXPECT_NE(both[13], attached.string());
+    EXPECT_EQ(contentsOf(both[13]), message.attachment->data);
     EXPECT_EQ(contentsOf(attached), message.attachment->data);
 }
 
