@@ -224,7 +224,7 @@ public:
     // --- The toolbars' buttons ---
     // How long the extra toolbar takes to slide in or out.
     static constexpr double kSlideDuration = 0.75;
-    // Opens the settings screen; logged and nothing more while the program has none.
+    // Presents a new settings screen, cross-dissolving in.
     void settingsPress();
     // Fresh live data: an immediate request for every aircraft on a device that multitasks;
     // elsewhere the live data's timers start again (they are this screen's to start there).
