@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 constexpr Color kTint = Color::rgba(0.2, 0.4, 0.8, 1.0);
-const TextLayout kTitleLayout{{"Helvetica-Bold", 12}, TextAlignment::center, 1};
+const TextLayout kTitleLayout{{"Helvetica", 11}, TextAlignment::center, 1};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/path.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/label.h"
 #include "platform/ui/segmented_control.h"
 #include "platform/ui/switch_control.h"
@@ -9,7 +10,8 @@
 namespace platform {
 namespace {
 
-constexpr Size kSegmentedSize{180, 30};
+constexpr Size kSegmentedSize{156, 30};
+const TextStyle kRowFont{"Helvetica-Bold", 17};
 
 // The chevron at the right of a row that opens something.
 class DisclosureIndicator final : public View {
@@ -97,6 +99,7 @@ std::shared_ptr<TableViewCell> TableFormModel::cellForRowAtIndexPath(TableView& 
 std::shared_ptr<TableViewCell> TableFormModel::makeCell(IndexPath indexPath) {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::defaultStyle,
                                                 reuseIdentifier(indexPath));
+    cell->textLabel().setFont(kRowFont);
     const Section& section = sections_[static_cast<size_t>(indexPath.section)];
     std::weak_ptr<TableFormModel> weak = weak_from_this();
     if (!section.object) {

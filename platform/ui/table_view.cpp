@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 constexpr Color kSeparatorColor = Color::gray(0.88);
-constexpr Color kFooterColor = Color::gray(0.3);
+constexpr Color kFooterColor = Color::gray(0.12);
 const TextLayout kFooterLayout{{"Helvetica", 14}, TextAlignment::center, 1};
 // How long a deleted row takes to fade and the rows below it to move up.
 constexpr double kRowAnimationDuration = 0.3;
