@@ -83,4 +83,3 @@ void mapViewController::launchDidProcess() {
         selectPlaneObject(std::move(plane));
     }
 }
-

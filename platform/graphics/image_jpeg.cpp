@@ -1,4 +1,5 @@
-// clang-format off: jpeglib.h uses size_t and FILE without declaring them.
+// jpeglib.h uses size_t and FILE without declaring them, so <cstdio> comes first.
+// clang-format off
 #include <cstdio>
 #include <jpeglib.h>
 // clang-format on

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-// clang-format off: jpeglib.h uses size_t and FILE without declaring them.
+// jpeglib.h uses size_t and FILE without declaring them, so <cstdio> comes first.
+// clang-format off
 #include <jpeglib.h>
 
 #include <cstdio>
