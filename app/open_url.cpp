@@ -5,6 +5,7 @@
 #include "app/launch_url.h"
 #include "app/login_return.h"
 #include "platform/foundation/user_defaults.h"
+#include "screens/ksFacebookManager.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
 
@@ -39,6 +40,6 @@ void AppDelegate::parseURLForLaunch(std::string_view url) {
 }
 
 platform::LoginReturnReceiver* AppDelegate::socialClient() {
-    // The social network's client comes with the photo upload; until it exists no login waits.
-    return nullptr;
+    // The newest client of the photo upload; none before the first share of the run.
+    return ksFacebookManager::sharedInstance().facebook().get();
 }

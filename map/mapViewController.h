@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "map/ksMapView.h"
+#include "map/share_texts.h"
 #include "map/user_location_feed.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/timer.h"
+#include "platform/graphics/image.h"
 #include "platform/location/location_manager.h"
 #include "platform/net/reachability_monitor.h"
 #include "platform/services/ad_banner_view.h"
 #include "platform/store/managed_object_context.h"
+#include "platform/ui/action_sheet.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
@@ -40,6 +43,7 @@ class mapViewController final : public platform::ViewController,
                                 public platform::AdBannerDelegate,
                                 public platform::LocationManagerDelegate,
                                 public platform::AlertViewDelegate,
+                                public platform::ActionSheetDelegate,
                                 public FavoritesViewDelegate {
 public:
     static constexpr const char* kLayoutName = "mapViewController";
@@ -160,9 +164,23 @@ public:
     void didAddAnnotationViews(
         platform::MapView& mapView,
         const std::vector<std::shared_ptr<platform::AnnotationView>>& views) override;
-    // The detail button of the selected aircraft's callout.
+    // The detail button of the selected aircraft's callout: takes the screenshot with the logo
+    // strip below it, keeps it and the aircraft, and shows the share sheet.
     void calloutAccessoryControlTapped(platform::MapView& mapView, platform::AnnotationView& view,
                                        platform::View& control) override;
+
+    // --- Sharing ---
+    // The screen as it is shown now, callout, toolbars and banner included, at the screen's
+    // scale.
+    platform::Image screenshot();
+    // A share sheet button: the social network, the tweet, the e-mail, the photo album, or
+    // Cancel.
+    void actionSheet(platform::ActionSheet& actionSheet, int clickedButtonAtIndex) override;
+    // The mail program's answer: it cannot tell sent from cancelled, so nothing is shown.
+    void mailComposeControllerDidFinish(platform::MailComposer::Result result);
+    const std::shared_ptr<QUILPlane>& detailPlane() const { return detailPlane_; }
+    const std::optional<platform::Image>& screenshotPassed() const { return screenshotPassed_; }
+    void setShareServices(ShareServices services) { shareServices_ = std::move(services); }
     // Centres the visible map on the aircraft with a span of one degree, at once, and makes it
     // the pending selection, which the next added views carry out.
     void selectPlaneObject(std::shared_ptr<QUILPlane> plane);
@@ -206,7 +224,7 @@ public:
     // --- The toolbars' buttons ---
     // How long the extra toolbar takes to slide in or out.
     static constexpr double kSlideDuration = 0.75;
-    // Opens the settings screen; logged and nothing more while the program has none.
+    // Presents a new settings screen, cross-dissolving in.
     void settingsPress();
     // Fresh live data: an immediate request for every aircraft on a device that multitasks;
     // elsewhere the live data's timers start again (they are this screen's to start there).
@@ -317,4 +335,8 @@ private:
     bool observersRegistered_ = false;
     // Message pages announced while the map could not present them, oldest first.
     std::deque<std::string> waitingMessagePages_;
+    // The aircraft and the picture of the latest callout-button tap.
+    std::shared_ptr<QUILPlane> detailPlane_;
+    std::optional<platform::Image> screenshotPassed_;
+    ShareServices shareServices_;
 };

@@ -83,8 +83,3 @@ void mapViewController::launchDidProcess() {
         selectPlaneObject(std::move(plane));
     }
 }
-
-void mapViewController::calloutAccessoryControlTapped(platform::MapView&, platform::AnnotationView&,
-                                                      platform::View&) {
-    // The share sheet for the selected aircraft opens here once sharing is built.
-}

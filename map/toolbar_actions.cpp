@@ -6,6 +6,7 @@
 #include "platform/graphics/image_catalog.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_animation.h"
+#include "screens/PlaneSettingsTableView.h"
 #include "screens/favouritesViewController.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/ksLiveDataManager.h"
@@ -19,7 +20,9 @@ constexpr int kSlideShown = 1;
 }  // namespace
 
 void mapViewController::settingsPress() {
-    platform::log("Settings: this version has no settings screen yet");
+    auto settings = std::make_shared<PlaneSettingsTableView>();
+    settings->setModalTransitionStyle(platform::ModalTransitionStyle::crossDissolve);
+    presentViewController(settings, true);
 }
 
 void mapViewController::refreshPress() {

@@ -5,6 +5,7 @@
 #include "platform/ui/layout_registry.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/toolbar.h"
+#include "screens/PlaneSettingsTableView.h"
 #include "screens/WebViewController.h"
 #include "screens/favouritesViewController.h"
 #include "screens/ksAdViewController.h"
@@ -56,6 +57,21 @@ std::shared_ptr<View> buildWebPageScreen(ViewController& owner) {
     screen.setWebView(std::move(webView));
     screen.setBackButton(std::move(back));
     screen.setForwardButton(std::move(forward));
+    screen.setCloseButton(std::move(close));
+    return root;
+}
+
+std::shared_ptr<View> buildSettingsScreen(ViewController& owner) {
+    auto& screen = dynamic_cast<PlaneSettingsTableView&>(owner);
+    auto close =
+        std::make_shared<BarButtonItem>(localized("Close"), BarButtonItemStyle::done,
+                                        [&screen](BarButtonItem&) { screen.closePress(); });
+    auto root = rootWithBottomToolbar(
+        {std::make_shared<BarButtonItem>(BarButtonSystemItem::flexibleSpace), close});
+    auto table = std::make_shared<TableView>(aboveToolbar(), TableViewStyle::grouped);
+    table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    root->insertSubview(table, 0);
+    screen.setTableView(std::move(table));
     screen.setCloseButton(std::move(close));
     return root;
 }
@@ -122,6 +138,7 @@ std::shared_ptr<View> buildFavouritesScreen(ViewController& owner) {
 
 void registerScreenLayouts() {
     LayoutRegistry::shared().add(WebViewController::kLayoutName, buildWebPageScreen);
+    LayoutRegistry::shared().add(PlaneSettingsTableView::kLayoutName, buildSettingsScreen);
     LayoutRegistry::shared().add(ksAdViewController::kLayoutName, buildAdScreen);
     LayoutRegistry::shared().add(favouritesViewController::kLayoutName, buildFavouritesScreen);
 }

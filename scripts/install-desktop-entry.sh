@@ -3,8 +3,9 @@
 # program's URL scheme, with the desktop's own tools: the entry from resources/kestrix.desktop
 # goes to $XDG_DATA_HOME/applications (default ~/.local/share/applications), its Exec line naming
 # the given program and arguments; update-desktop-database indexes it, and xdg-mime makes it the
-# default for x-scheme-handler/kskestrix, so that opening such a URL starts `PROGRAM ARGUMENT...
-# URL` (which hands the URL to the program already running for the same home). Safe to run again.
+# default for each scheme of its MimeType line (kskestrix, and the scheme the social network's
+# login returns through), so that opening such a URL starts `PROGRAM ARGUMENT... URL` (which hands
+# the URL to the program already running for the same home). Safe to run again.
 #   scripts/install-desktop-entry.sh PROGRAM [ARGUMENT...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,5 +60,8 @@ chmod 0644 "$staged"
 mv "$staged" "$entry"
 
 update-desktop-database "$applications"
-xdg-mime default kestrix.desktop x-scheme-handler/kskestrix
-echo "installed $entry: kskestrix URLs start $exec_line"
+mime_types=$(sed -n 's/^MimeType=//p' resources/kestrix.desktop)
+for type in ${mime_types//;/ }; do
+    xdg-mime default kestrix.desktop "$type"
+done
+echo "installed $entry: kskestrix URLs and the social network's login returns start $exec_line"

@@ -32,6 +32,9 @@ packages=(
     # the desktop's services over D-Bus (GDBus): GeoClue, notifications, the user's service
     # manager; a private bus and fake services for their tests
     libglib2.0-dev dbus-daemon python3-dbusmock
+    # the social network's photos as JPEG (libjpeg-turbo); the login kept in the desktop's Secret
+    # Service (libsecret)
+    libjpeg62-turbo-dev libsecret-1-dev
     # the web page screen's HTML and CSS engine
     liblitehtml-dev
     # the desktop's opener (xdg-open), which takes web and store pages to the user's browser, and its

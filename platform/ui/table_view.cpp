@@ -6,6 +6,7 @@
 
 #include "platform/foundation/log.h"
 #include "platform/graphics/drawing_context.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/pan_gesture_recognizer.h"
 #include "platform/ui/tap_gesture_recognizer.h"
 #include "platform/ui/view_animation.h"
@@ -14,13 +15,15 @@ namespace platform {
 namespace {
 
 constexpr Color kSeparatorColor = Color::gray(0.88);
+constexpr Color kFooterColor = Color::gray(0.12);
+const TextLayout kFooterLayout{{"Helvetica", 14}, TextAlignment::center, 1};
 // How long a deleted row takes to fade and the rows below it to move up.
 constexpr double kRowAnimationDuration = 0.3;
 
 }  // namespace
 
-TableView::TableView(const Rect& frame) : View(frame) {
-    setBackgroundColor(Color::whiteColor());
+TableView::TableView(const Rect& frame, TableViewStyle style) : View(frame), style_(style) {
+    setBackgroundColor(style == TableViewStyle::grouped ? Color::gray(0.85) : Color::whiteColor());
     setClipsToBounds(true);
     addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
         [this](GestureRecognizer& tap) { tapped(tap.locationInView(this)); }));
@@ -31,6 +34,17 @@ TableView::TableView(const Rect& frame) : View(frame) {
 TableView::~TableView() {
     for (auto& [indexPath, cell] : visible_)
         cell->tableView_ = nullptr;
+}
+
+void TableView::setBackgroundPatternImage(std::optional<Image> image) {
+    backgroundPattern_ = std::move(image);
+    setNeedsDisplay();
+}
+
+const std::string& TableView::footerForSection(int section) const {
+    static const std::string none;
+    if (section < 0 || section >= static_cast<int>(footers_.size())) return none;
+    return footers_[static_cast<size_t>(section)];
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
@@ -53,10 +67,14 @@ void TableView::reloadData() {
     for (auto& [indexPath, cell] : std::exchange(visible_, {}))
         enqueue(cell);
     rowCounts_.clear();
+    footers_.clear();
     if (auto dataSource = dataSource_.lock()) {
         const int sections = std::max(0, dataSource->numberOfSectionsInTableView(*this));
         for (int section = 0; section < sections; ++section) {
             rowCounts_.push_back(std::max(0, dataSource->numberOfRowsInSection(*this, section)));
+            footers_.push_back(style_ == TableViewStyle::grouped
+                                   ? dataSource->titleForFooterInSection(*this, section)
+                                   : std::string());
         }
     }
     setContentOffset(contentOffset());
@@ -99,20 +117,30 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
     if (point.y < 0 || rowHeight_ <= 0) return std::nullopt;
-    int rowsAbove = static_cast<int>(std::floor(point.y / rowHeight_));
     for (int section = 0; section < numberOfSections(); ++section) {
+        const double top = sectionTop(section);
+        const double below = point.y - top;
         const int rows = numberOfRowsInSection(section);
-        if (rowsAbove < rows) return IndexPath{section, rowsAbove};
-        rowsAbove -= rows;
+        if (below >= 0 && below < rows * rowHeight_) {
+            return IndexPath{section, static_cast<int>(std::floor(below / rowHeight_))};
+        }
     }
     return std::nullopt;
 }
 
+double TableView::footerHeight(int section) const {
+    return footerForSection(section).empty() ? 0.0 : kFooterHeight;
+}
+
+double TableView::sectionTop(int section) const {
+    double top = sectionGap();
+    for (int above = 0; above < section && above < numberOfSections(); ++above)
+        top += numberOfRowsInSection(above) * rowHeight_ + footerHeight(above) + sectionGap();
+    return top;
+}
+
 double TableView::rowTop(IndexPath indexPath) const {
-    int rowsAbove = indexPath.row;
-    for (int section = 0; section < indexPath.section && section < numberOfSections(); ++section)
-        rowsAbove += numberOfRowsInSection(section);
-    return rowsAbove * rowHeight_;
+    return sectionTop(indexPath.section) + indexPath.row * rowHeight_;
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath indexPath) const {
@@ -120,10 +148,8 @@ Rect TableView::rectForRowAtIndexPath(IndexPath indexPath) const {
 }
 
 double TableView::contentHeight() const {
-    int rows = 0;
-    for (const int count : rowCounts_)
-        rows += count;
-    return rows * rowHeight_;
+    // Below the last section, the grouped style leaves a gap as above each one.
+    return sectionTop(numberOfSections()) - (numberOfSections() > 0 ? 0.0 : sectionGap());
 }
 
 void TableView::deselectRowAtIndexPath(IndexPath indexPath, bool animated) {
@@ -168,8 +194,8 @@ std::vector<IndexPath> TableView::rowsInSight() const {
     std::vector<IndexPath> rows;
     if (rowHeight_ <= 0) return rows;
     const Rect sight = bounds();
-    double top = 0;
     for (int section = 0; section < numberOfSections(); ++section) {
+        double top = sectionTop(section);
         for (int row = 0; row < numberOfRowsInSection(section); ++row, top += rowHeight_) {
             if (top + rowHeight_ <= sight.minY()) continue;
             if (top >= sight.maxY()) return rows;
@@ -220,12 +246,46 @@ void TableView::layoutCells() {
 }
 
 void TableView::draw(DrawingContext& context, const Rect& rect) {
+    if (style_ == TableViewStyle::grouped) {
+        drawGroupedSections(context, rect);
+        return;
+    }
     // A line under every row, and on down the empty part below the last one.
     if (rowHeight_ <= 0) return;
     context.setFillColor(kSeparatorColor);
     for (double line = (std::floor(rect.minY() / rowHeight_) + 1) * rowHeight_ - 1;
          line < rect.maxY(); line += rowHeight_) {
         context.fillRect({rect.minX(), line, rect.width(), 1});
+    }
+}
+
+void TableView::drawGroupedSections(DrawingContext& context, const Rect& rect) {
+    if (backgroundPattern_) {
+        const Size tile = backgroundPattern_->size();
+        if (tile.width > 0 && tile.height > 0) {
+            for (double y = std::floor(rect.minY() / tile.height) * tile.height; y < rect.maxY();
+                 y += tile.height) {
+                for (double x = std::floor(rect.minX() / tile.width) * tile.width; x < rect.maxX();
+                     x += tile.width) {
+                    context.drawImage(*backgroundPattern_, Point{x, y});
+                }
+            }
+        }
+    }
+    // Each section's rows on white, with a line between rows, and its footer below.
+    for (int section = 0; section < numberOfSections(); ++section) {
+        const double top = sectionTop(section);
+        const int rows = numberOfRowsInSection(section);
+        context.setFillColor(Color::whiteColor());
+        context.fillRect({0, top, bounds().width(), rows * rowHeight_});
+        context.setFillColor(kSeparatorColor);
+        for (int row = 1; row < rows; ++row)
+            context.fillRect({0, top + row * rowHeight_ - 1, bounds().width(), 1});
+        if (!footerForSection(section).empty()) {
+            drawText(context, footerForSection(section), kFooterLayout,
+                     {0, top + rows * rowHeight_ + 6, bounds().width(), kFooterHeight - 6},
+                     kFooterColor);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/image.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/view.h"
 
@@ -26,6 +27,7 @@ struct IndexPath {
 // The phone's values.
 enum class TableViewCellEditingStyle { none = 0, remove = 1, insert = 2 };
 enum class TableViewRowAnimation { fade = 0, none = 5 };
+enum class TableViewStyle { plain = 0, grouped = 1 };
 
 // What a table shows: how many sections and rows, and the cell for each row in sight.
 class TableViewDataSource {
@@ -40,6 +42,10 @@ public:
     // changes its data and tells the table, with deleteRowsAtIndexPaths() for a deletion.
     virtual void commitEditingStyle(TableView& /*tableView*/, TableViewCellEditingStyle /*style*/,
                                     IndexPath /*indexPath*/) {}
+    // The text under a section of a grouped table; none when empty.
+    virtual std::string titleForFooterInSection(TableView& /*tableView*/, int /*section*/) {
+        return {};
+    }
 };
 
 // Hears what the user does with a table's rows.
@@ -56,15 +62,26 @@ public:
 // go to a pool by reuse identifier, and the data source takes them from there for rows coming
 // into sight. The list scrolls with the finger and the mouse wheel, never beyond its ends. A tap
 // on a row selects it; in editing mode rows are not selected, and every row offers its delete
-// control instead. Main thread only.
+// control instead. In the grouped style the sections stand apart on the table's background (a
+// colour, or a picture tiled over it), each with a gap above it and its footer text below it.
+// Main thread only.
 class TableView : public View {
 public:
     static constexpr double kDefaultRowHeight = 44.0;
+    // The grouped style's gap above each section, and the height of a footer's line of text.
+    static constexpr double kSectionGap = 12.0;
+    static constexpr double kFooterHeight = 30.0;
     // How far one step of the mouse wheel scrolls.
     static constexpr double kWheelStep = 40.0;
 
-    explicit TableView(const Rect& frame = {});
+    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::plain);
     ~TableView() override;
+
+    TableViewStyle style() const { return style_; }
+    // A picture tiled over the background, from the table's top left; none: the colour alone.
+    void setBackgroundPatternImage(std::optional<Image> image);
+    // The footer of a section, as the data source last gave it.
+    const std::string& footerForSection(int section) const;
 
     void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
     void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
@@ -125,8 +142,16 @@ private:
     void fadeOut(const std::shared_ptr<TableViewCell>& cell);
     std::vector<IndexPath> rowsInSight() const;
     double rowTop(IndexPath indexPath) const;
+    // Where a section's first row would stand, and the height of its footer.
+    double sectionTop(int section) const;
+    double footerHeight(int section) const;
+    double sectionGap() const { return style_ == TableViewStyle::grouped ? kSectionGap : 0.0; }
+    void drawGroupedSections(DrawingContext& context, const Rect& rect);
     void setDeleteConfirmation(std::optional<IndexPath> indexPath);
 
+    const TableViewStyle style_;
+    std::optional<Image> backgroundPattern_;
+    std::vector<std::string> footers_;  // per section, as the data source last gave them
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
     double rowHeight_ = kDefaultRowHeight;

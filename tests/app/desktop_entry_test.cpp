@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/foundation/bundle.h"
+#include "screens/social_network.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ TEST(DesktopEntry, IsNamedAfterTheExecutableAndStartsItWithItsURLs) {
     text << file.rdbuf();
     EXPECT_NE(text.str().find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(text.str().find("\nExec=" + name + " %u\n"), std::string::npos);
-    EXPECT_NE(text.str().find("\nMimeType=x-scheme-handler/kskestrix;\n"), std::string::npos);
+    // Its own launch URLs, and the returns of the social network's login.
+    EXPECT_NE(text.str().find("\nMimeType=x-scheme-handler/kskestrix;x-scheme-handler/fb" +
+                              std::string(kDefaultFacebookApplicationId) + "hd;\n"),
+              std::string::npos);
 }
 
 }  // namespace

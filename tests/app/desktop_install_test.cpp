@@ -42,7 +42,7 @@ TEST(DesktopInstall, AnOpenedURLStartsTheInstalledProgramWithItsArguments) {
     RunningProgram installing(install, desktop);
     ASSERT_EQ(installing.wait().exitCode, 0);
     const std::string entry = contentsOf(user / "data" / "applications" / "kestrix.desktop");
-    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/kskestrix;\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/kskestrix;"), std::string::npos) << entry;
 
     RunningProgram opening({"/usr/bin/gio", "open", "kskestrix:?flight=BAW123&screen=2"}, desktop);
     ASSERT_EQ(opening.wait().exitCode, 0);
@@ -50,6 +50,15 @@ TEST(DesktopInstall, AnOpenedURLStartsTheInstalledProgramWithItsArguments) {
     for (const auto& argument : arguments)
         expected += argument + "\n";
     expected += "kskestrix:?flight=BAW123&screen=2\n";
+    EXPECT_TRUE(eventually([&] { return contentsOf(received) == expected; }))
+        << contentsOf(received);
+
+    // The social network's login returns through a scheme of the entry's too.
+    const std::string loginReturn = "fb100200300400500hd://authorize?code=C&state=S";
+    RunningProgram returning({"/usr/bin/gio", "open", loginReturn}, desktop);
+    ASSERT_EQ(returning.wait().exitCode, 0);
+    expected.erase(expected.rfind("kskestrix:"));
+    expected += loginReturn + "\n";
     EXPECT_TRUE(eventually([&] { return contentsOf(received) == expected; }))
         << contentsOf(received);
 

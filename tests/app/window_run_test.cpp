@@ -1,8 +1,9 @@
 // The whole program in a real desktop window (Xvfb in the test run), driven by made-up mouse and
 // keyboard events through the window system's own event queue, against the sample server: the
 // maker's message page comes up over the map and is closed, a bookmark is added by name, and
-// choosing it on the bookmarks screen brings the map back to its region. Skipped where there is
-// no display.
+// choosing it on the bookmarks screen brings the map back to its region; an aircraft is shared
+// to the photo album and "Move Planes" switched off on the settings screen. Skipped where there
+// is no display.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "app/AppDelegate.h"
 #include "map/mapViewController.h"
 #include "map/map_screen_layout.h"
+#include "platform/foundation/folders.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image_catalog.h"
+#include "platform/ui/action_sheet.h"
 #include "platform/ui/alert_log.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
@@ -26,8 +29,10 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/sdl_screen.h"
+#include "platform/ui/switch_control.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_fit.h"
+#include "screens/PlaneSettingsTableView.h"
 #include "screens/QuillaneUpdates.h"
 #include "screens/WebViewController.h"
 #include "screens/favouritesViewController.h"
@@ -36,6 +41,7 @@
 #include "tests/support/fixed_routes.h"
 #include "tests/support/loop_driver.h"
 #include "tools/sample-server/sample_server.h"
+#include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
 
 namespace {
@@ -194,7 +200,7 @@ protected:
         if (previousServer) setDataServerBaseAddress(*previousServer);
     }
 
-    sample::SampleServer server{{.port = 0, .aircraft = 50, .message = {.number = 15}}};
+    sample::SampleServer server{{.port = 0, .aircraft = 400, .message = {.number = 15}}};
     std::optional<std::string> previousServer;
     kxtest::FixedRoutes routes{kxtest::FixedRoutes::Network::reachable};
 };
@@ -265,6 +271,96 @@ TEST_F(WindowRunTest, TheMessagePageThenABookmarkAddedByNameAndChosenAgain) {
                         bookmarked.span.longitudeDelta / 100);
         }
         // The user closes the window, which ends the program.
+        user.closeWindow();
+        for (int frame = 0; frame < 600 && !finished(); ++frame)
+            user.wait(platform::SdlScreen::kFrameInterval);
+    };
+    const int exitCode = platform::applicationMain(
+        {}, [] { return std::make_unique<AppDelegate>(); }, script);
+    EXPECT_EQ(exitCode, 0);
+    if (!windowOpened) GTEST_SKIP() << "no desktop window opened on this display";
+}
+
+// The button of a view tree titled `title`.
+const platform::Button* buttonTitled(const platform::View& root, const std::string& title) {
+    for (const auto& view : root.subviews()) {
+        const auto* button = dynamic_cast<const platform::Button*>(view.get());
+        if (button && button->title() == title) return button;
+    }
+    return nullptr;
+}
+
+// A marker of an aircraft well inside the map, clear of the toolbars and the banner.
+std::shared_ptr<platform::AnnotationView> markerInView(mapViewController& screen) {
+    auto& map = *screen.mapView();
+    for (const auto& annotation : map.annotations()) {
+        auto view = map.viewForAnnotation(*annotation);
+        if (!view || !std::dynamic_pointer_cast<QUILPlane>(annotation)) continue;
+        const Point centre = centreOf(*view);
+        if (centre.x > 40 && centre.x < 280 && centre.y > 120 && centre.y < 330) return view;
+    }
+    return nullptr;
+}
+
+std::size_t picturesSaved() {
+    std::error_code ignored;
+    const auto folder = platform::Folders::forProcess().pictures;
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder, ignored),
+                      std::filesystem::directory_iterator()));
+}
+
+TEST_F(WindowRunTest, AnAircraftSavedToTheAlbumThenMovePlanesSwitchedOff) {
+    // The message has been seen: nothing comes over the map, which opens on all of Europe.
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setInteger(QuillaneUpdates::kLastMessageKey, 15);
+    defaults.setFloat(ksSettingsManager::kHomeLatKey, 45.0f);
+    defaults.setFloat(ksSettingsManager::kHomeLonKey, 10.0f);
+    defaults.setFloat(ksSettingsManager::kHomeLatSpanKey, 60.0f);
+    defaults.setFloat(ksSettingsManager::kHomeLonSpanKey, 60.0f);
+    ksSettingsManager::sharedInstance().setMoveShips(1);
+    kxtest::LoopDriver driver;
+    DesktopUser user(driver);
+    bool windowOpened = false;
+    const std::size_t picturesBefore = picturesSaved();
+    const auto script = [&](const std::function<bool()>& finished) {
+        windowOpened = SDL_GetWindowFromID(1) != nullptr;
+        if (windowOpened) {
+            const auto screen = mapScreen();
+            ASSERT_TRUE(screen);
+
+            // An aircraft selected, its callout's detail button, and the album.
+            ASSERT_TRUE(user.waitFor([&] { return markerInView(*screen) != nullptr; }));
+            user.click(centreOf(*markerInView(*screen)));
+            ASSERT_TRUE(user.waitFor([&] { return screen->mapView()->calloutView() != nullptr; }));
+            user.click(centreOf(*screen->mapView()->calloutView()->accessory()));
+            const auto sheet = platform::ActionSheet::shown();
+            ASSERT_TRUE(sheet);
+            const auto* album = buttonTitled(*sheet, "Save to Photo Album");
+            ASSERT_TRUE(album);
+            user.click(centreOf(*album));
+            EXPECT_FALSE(platform::ActionSheet::shown());
+            EXPECT_EQ(picturesSaved(), picturesBefore + 1);
+
+            // The settings screen, and "Move Planes" off.
+            user.click(centreOf(*screen->topToolbar(), *screen->topToolbar()->items()[0]));
+            user.wait(0.4);  // the settings screen dissolves in
+            const auto settings = std::dynamic_pointer_cast<PlaneSettingsTableView>(
+                screen->presentedViewController());
+            ASSERT_TRUE(settings);
+            const auto cell = settings->tableView()->cellForRowAtIndexPath({1, 0});
+            ASSERT_TRUE(cell);
+            ASSERT_TRUE(std::dynamic_pointer_cast<platform::Switch>(cell->accessoryView()));
+            user.click(centreOf(*cell->accessoryView()));
+            EXPECT_EQ(ksSettingsManager::sharedInstance().MoveShips(), 0);
+            EXPECT_EQ(platform::UserDefaults(platform::UserDefaults::standard().file())
+                          .integerForKey("kMoveShips"),
+                      0);
+            const auto* close = buttonShowing(*settings->view(), *settings->closeButton());
+            ASSERT_TRUE(close);
+            user.click(centreOf(*close));
+            ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
+        }
         user.closeWindow();
         for (int frame = 0; frame < 600 && !finished(); ++frame)
             user.wait(platform::SdlScreen::kFrameInterval);

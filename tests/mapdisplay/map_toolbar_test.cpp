@@ -10,6 +10,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_animation.h"
+#include "screens/PlaneSettingsTableView.h"
 #include "screens/favouritesViewController.h"
 #include "tests/mapdisplay/map_toolbar_fixture.h"
 
@@ -33,10 +34,22 @@ TEST_F(MapToolbarButtonsTest, TheTopToolbarHoldsSettingsRefreshBookmarksAndMore)
     EXPECT_EQ(items[4], screen().moreButton());
     EXPECT_TRUE(sameImage(screen().moreButton()->image(), "down.png"));
 
-    platform::LogCapture log;
+    // Settings: a new settings screen each time, cross-dissolving in.
     tap(*screen().topToolbar(), topItem(0));
-    EXPECT_EQ(log.count("Settings: this version has no settings screen yet"), 1u);
-    EXPECT_EQ(screen().presentedViewController(), nullptr) << "nothing else happens";
+    const auto settings =
+        std::dynamic_pointer_cast<PlaneSettingsTableView>(screen().presentedViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->modalTransitionStyle(), platform::ModalTransitionStyle::crossDissolve);
+    fixture.driver.advance(1.0);  // the fade in ends
+    settings->closePress();
+    fixture.driver.advance(1.0);
+    EXPECT_EQ(screen().presentedViewController(), nullptr);
+    tap(*screen().topToolbar(), topItem(0));
+    const auto again = screen().presentedViewController();
+    EXPECT_TRUE(again && again != settings);
+    fixture.driver.advance(1.0);
+    screen().dismissViewController(false);
+    fixture.driver.advance(1.0);
 }
 
 TEST_F(MapToolbarButtonsTest, TheMoreButtonSlidesTheExtraToolbarInAndOut) {

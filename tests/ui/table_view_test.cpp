@@ -332,3 +332,57 @@ TEST_F(TableViewTest, RowsWithoutACellAreLoggedAndLeftEmpty) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Sections of 1, 3 and 1 rows; the last one has a footer.
+class FooteredRows final : public Rows {
+public:
+    FooteredRows() : Rows({1, 3, 1}) {}
+    std::string titleForFooterInSection(TableView&, int section) override {
+        return section == 2 ? "Kestrix v1.0" : "";
+    }
+};
+
+TEST(GroupedTableViewTest, SectionsStandApartWithTheirFootersBelow) {
+    kxtest::LoopDriver driver;
+    const auto rows = std::make_shared<FooteredRows>();
+    TableView grouped({0, 0, 320, 480}, TableViewStyle::grouped);
+    grouped.setDataSource(rows);
+    grouped.reloadData();
+    constexpr double gap = TableView::kSectionGap;
+    constexpr double row = TableView::kDefaultRowHeight;
+    EXPECT_EQ(grouped.rectForRowAtIndexPath({0, 0}), (Rect{0, gap, 320, row}));
+    EXPECT_EQ(grouped.rectForRowAtIndexPath({1, 2}).minY(), gap + row + gap + 2 * row);
+    EXPECT_EQ(grouped.rectForRowAtIndexPath({2, 0}).minY(), gap + row + gap + 3 * row + gap);
+    EXPECT_EQ(grouped.footerForSection(2), "Kestrix v1.0");
+    EXPECT_EQ(grouped.footerForSection(0), "");
+    EXPECT_EQ(grouped.contentHeight(),
+              gap + row + gap + 3 * row + gap + row + TableView::kFooterHeight + gap);
+    // Rows answer for their own places; the gaps and the footer belong to no row.
+    const struct {
+        double y;
+        std::optional<IndexPath> row;
+    } points[] = {
+        {gap / 2, std::nullopt},
+        {gap + 1, IndexPath{0, 0}},
+        {gap + row + gap / 2, std::nullopt},
+        {gap + row + gap + row + 1, IndexPath{1, 1}},
+        {gap + row + gap + 3 * row + gap + row / 2, IndexPath{2, 0}},
+        {gap + row + gap + 3 * row + gap + row + 10, std::nullopt},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(grouped.indexPathForRowAtPoint({10, p.y}), p.row) << p.y;
+
+    // The plain style has neither gaps nor footers.
+    TableView plain({0, 0, 320, 480});
+    plain.setDataSource(rows);
+    plain.reloadData();
+    EXPECT_EQ(plain.rectForRowAtIndexPath({2, 0}).minY(), 4 * row);
+    EXPECT_EQ(plain.footerForSection(2), "");
+    EXPECT_EQ(plain.contentHeight(), 5 * row);
+}
+
+}  // namespace
+}  // namespace platform
