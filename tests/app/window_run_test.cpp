@@ -200,85 +200,89 @@ protected:
         if (previousServer) setDataServerBaseAddress(*previousServer);
     }
 
+    // Runs the program in a desktop window, where the user does `actions` and then closes the
+    // window, which ends the program; skips the test where no window opens on the display.
+    void runInWindow(const std::function<void(DesktopUser&)>& actions) {
+        kxtest::LoopDriver driver;
+        DesktopUser user(driver);
+        bool windowOpened = false;
+        const auto script = [&](const std::function<bool()>& finished) {
+            windowOpened = SDL_GetWindowFromID(1) != nullptr;
+            if (windowOpened) actions(user);
+            user.closeWindow();
+            for (int frame = 0; frame < 600 && !finished(); ++frame)
+                user.wait(platform::SdlScreen::kFrameInterval);
+        };
+        const int exitCode = platform::applicationMain(
+            {}, [] { return std::make_unique<AppDelegate>(); }, script);
+        EXPECT_EQ(exitCode, 0);
+        if (!windowOpened) GTEST_SKIP() << "no desktop window opened on this display";
+    }
+
     sample::SampleServer server{{.port = 0, .aircraft = 400, .message = {.number = 15}}};
     std::optional<std::string> previousServer;
     kxtest::FixedRoutes routes{kxtest::FixedRoutes::Network::reachable};
 };
 
 TEST_F(WindowRunTest, TheMessagePageThenABookmarkAddedByNameAndChosenAgain) {
-    kxtest::LoopDriver driver;
-    DesktopUser user(driver);
-    bool windowOpened = false;
-    const auto script = [&](const std::function<bool()>& finished) {
-        windowOpened = SDL_GetWindowFromID(1) != nullptr;
-        if (windowOpened) {
-            const auto screen = mapScreen();
-            ASSERT_TRUE(screen);
+    runInWindow([&](DesktopUser& user) {
+        const auto screen = mapScreen();
+        ASSERT_TRUE(screen);
 
-            // The maker's message page comes over the map; it is closed once it has loaded.
-            const auto page = [&] {
-                return std::dynamic_pointer_cast<WebViewController>(
-                    screen->presentedViewController());
-            };
-            ASSERT_TRUE(user.waitFor([&] { return page() != nullptr; }));
-            EXPECT_EQ(page()->urlString(), server.baseAddress() + "/appmsg/news.html");
-            ASSERT_TRUE(user.waitFor([&] { return page()->closeButton()->isEnabled(); }));
-            const auto shownPage = page();
-            const auto* close = buttonShowing(*shownPage->view(), *shownPage->closeButton());
-            ASSERT_TRUE(close);
-            user.click(centreOf(*close));
-            ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
+        // The maker's message page comes over the map; it is closed once it has loaded.
+        const auto page = [&] {
+            return std::dynamic_pointer_cast<WebViewController>(screen->presentedViewController());
+        };
+        ASSERT_TRUE(user.waitFor([&] { return page() != nullptr; }));
+        EXPECT_EQ(page()->urlString(), server.baseAddress() + "/appmsg/news.html");
+        ASSERT_TRUE(user.waitFor([&] { return page()->closeButton()->isEnabled(); }));
+        const auto shownPage = page();
+        const auto* close = buttonShowing(*shownPage->view(), *shownPage->closeButton());
+        ASSERT_TRUE(close);
+        user.click(centreOf(*close));
+        ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
 
-            // A bookmark of the region in view, by name, a typing slip mended.
-            user.click(centreOf(*screen->topToolbar(), *screen->moreButton()));
-            user.wait(mapViewController::kSlideDuration + 0.1);
-            user.click(centreOf(*screen->extraToolbar(), *screen->extraToolbar()->items()[0]));
-            const auto alert = platform::AlertLog::shared().frontmost();
-            ASSERT_TRUE(alert);
-            ASSERT_EQ(alert->title(), "Location Bookmark");
-            user.type("Heathrox");
-            user.pressKey(SDLK_BACKSPACE);
-            user.type("w");
-            const platform::CoordinateRegion bookmarked = screen->mapView()->region();
-            user.click(centreOf(*alertButton(*alert, "OK")));
-            EXPECT_FALSE(alert->isVisible());
+        // A bookmark of the region in view, by name, a typing slip mended.
+        user.click(centreOf(*screen->topToolbar(), *screen->moreButton()));
+        user.wait(mapViewController::kSlideDuration + 0.1);
+        user.click(centreOf(*screen->extraToolbar(), *screen->extraToolbar()->items()[0]));
+        const auto alert = platform::AlertLog::shared().frontmost();
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->title(), "Location Bookmark");
+        user.type("Heathrox");
+        user.pressKey(SDLK_BACKSPACE);
+        user.type("w");
+        const platform::CoordinateRegion bookmarked = screen->mapView()->region();
+        user.click(centreOf(*alertButton(*alert, "OK")));
+        EXPECT_FALSE(alert->isVisible());
 
-            // Elsewhere, then back by the bookmarks screen.
-            user.drag({160, 300}, {40, 150});
-            const platform::Coordinate moved = screen->mapView()->centerCoordinate();
-            EXPECT_GT(std::abs(moved.longitude - bookmarked.center.longitude), 0.1);
-            user.click(centreOf(*screen->topToolbar(), *screen->topToolbar()->items()[3]));
-            user.wait(0.4);  // the bookmarks screen dissolves in
-            const auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
-                screen->presentedViewController());
-            ASSERT_TRUE(navigation);
-            const auto favourites = std::dynamic_pointer_cast<favouritesViewController>(
-                navigation->topViewController());
-            auto& table = *favourites->eventTableView();
-            std::optional<int> heathrow;
-            for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
-                if ((*favourites->eventsArray())[static_cast<size_t>(row)].name() == "Heathrow")
-                    heathrow = row;
-            }
-            ASSERT_TRUE(heathrow) << "stored under the name as typed";
-            const platform::Rect row = table.rectForRowAtIndexPath({0, *heathrow});
-            user.click(table.convertPointToView({100, row.midY()}, nullptr));
-            ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
-            const platform::CoordinateRegion shown = screen->mapView()->region();
-            EXPECT_NEAR(shown.center.latitude, bookmarked.center.latitude, 1e-6);
-            EXPECT_NEAR(shown.center.longitude, bookmarked.center.longitude, 1e-6);
-            EXPECT_NEAR(shown.span.longitudeDelta, bookmarked.span.longitudeDelta,
-                        bookmarked.span.longitudeDelta / 100);
+        // Elsewhere, then back by the bookmarks screen.
+        user.drag({160, 300}, {40, 150});
+        const platform::Coordinate moved = screen->mapView()->centerCoordinate();
+        EXPECT_GT(std::abs(moved.longitude - bookmarked.center.longitude), 0.1);
+        user.click(centreOf(*screen->topToolbar(), *screen->topToolbar()->items()[3]));
+        user.wait(0.4);  // the bookmarks screen dissolves in
+        const auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
+            screen->presentedViewController());
+        ASSERT_TRUE(navigation);
+        const auto favourites =
+            std::dynamic_pointer_cast<favouritesViewController>(navigation->topViewController());
+        auto& table = *favourites->eventTableView();
+        std::optional<int> heathrow;
+        for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+            if ((*favourites->eventsArray())[static_cast<size_t>(row)].name() == "Heathrow")
+                heathrow = row;
         }
-        // The user closes the window, which ends the program.
-        user.closeWindow();
-        for (int frame = 0; frame < 600 && !finished(); ++frame)
-            user.wait(platform::SdlScreen::kFrameInterval);
-    };
-    const int exitCode = platform::applicationMain(
-        {}, [] { return std::make_unique<AppDelegate>(); }, script);
-    EXPECT_EQ(exitCode, 0);
-    if (!windowOpened) GTEST_SKIP() << "no desktop window opened on this display";
+        ASSERT_TRUE(heathrow) << "stored under the name as typed";
+        const platform::Rect row = table.rectForRowAtIndexPath({0, *heathrow});
+        user.click(table.convertPointToView({100, row.midY()}, nullptr));
+        ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
+        const platform::CoordinateRegion shown = screen->mapView()->region();
+        EXPECT_NEAR(shown.center.latitude, bookmarked.center.latitude, 1e-6);
+        EXPECT_NEAR(shown.center.longitude, bookmarked.center.longitude, 1e-6);
+        EXPECT_NEAR(shown.span.longitudeDelta, bookmarked.span.longitudeDelta,
+                    bookmarked.span.longitudeDelta / 100);
+    });
 }
 
 // The button of a view tree titled `title`.
@@ -319,56 +323,43 @@ TEST_F(WindowRunTest, AnAircraftSavedToTheAlbumThenMovePlanesSwitchedOff) {
     defaults.setFloat(ksSettingsManager::kHomeLatSpanKey, 60.0f);
     defaults.setFloat(ksSettingsManager::kHomeLonSpanKey, 60.0f);
     ksSettingsManager::sharedInstance().setMoveShips(1);
-    kxtest::LoopDriver driver;
-    DesktopUser user(driver);
-    bool windowOpened = false;
     const std::size_t picturesBefore = picturesSaved();
-    const auto script = [&](const std::function<bool()>& finished) {
-        windowOpened = SDL_GetWindowFromID(1) != nullptr;
-        if (windowOpened) {
-            const auto screen = mapScreen();
-            ASSERT_TRUE(screen);
+    runInWindow([&](DesktopUser& user) {
+        const auto screen = mapScreen();
+        ASSERT_TRUE(screen);
 
-            // An aircraft selected, its callout's detail button, and the album.
-            ASSERT_TRUE(user.waitFor([&] { return markerInView(*screen) != nullptr; }));
-            user.click(centreOf(*markerInView(*screen)));
-            ASSERT_TRUE(user.waitFor([&] { return screen->mapView()->calloutView() != nullptr; }));
-            user.click(centreOf(*screen->mapView()->calloutView()->accessory()));
-            const auto sheet = platform::ActionSheet::shown();
-            ASSERT_TRUE(sheet);
-            const auto* album = buttonTitled(*sheet, "Save to Photo Album");
-            ASSERT_TRUE(album);
-            user.click(centreOf(*album));
-            EXPECT_FALSE(platform::ActionSheet::shown());
-            EXPECT_EQ(picturesSaved(), picturesBefore + 1);
+        // An aircraft selected, its callout's detail button, and the album.
+        ASSERT_TRUE(user.waitFor([&] { return markerInView(*screen) != nullptr; }));
+        user.click(centreOf(*markerInView(*screen)));
+        ASSERT_TRUE(user.waitFor([&] { return screen->mapView()->calloutView() != nullptr; }));
+        user.click(centreOf(*screen->mapView()->calloutView()->accessory()));
+        const auto sheet = platform::ActionSheet::shown();
+        ASSERT_TRUE(sheet);
+        const auto* album = buttonTitled(*sheet, "Save to Photo Album");
+        ASSERT_TRUE(album);
+        user.click(centreOf(*album));
+        EXPECT_FALSE(platform::ActionSheet::shown());
+        EXPECT_EQ(picturesSaved(), picturesBefore + 1);
 
-            // The settings screen, and "Move Planes" off.
-            user.click(centreOf(*screen->topToolbar(), *screen->topToolbar()->items()[0]));
-            user.wait(0.4);  // the settings screen dissolves in
-            const auto settings = std::dynamic_pointer_cast<PlaneSettingsTableView>(
-                screen->presentedViewController());
-            ASSERT_TRUE(settings);
-            const auto cell = settings->tableView()->cellForRowAtIndexPath({1, 0});
-            ASSERT_TRUE(cell);
-            ASSERT_TRUE(std::dynamic_pointer_cast<platform::Switch>(cell->accessoryView()));
-            user.click(centreOf(*cell->accessoryView()));
-            EXPECT_EQ(ksSettingsManager::sharedInstance().MoveShips(), 0);
-            EXPECT_EQ(platform::UserDefaults(platform::UserDefaults::standard().file())
-                          .integerForKey("kMoveShips"),
-                      0);
-            const auto* close = buttonShowing(*settings->view(), *settings->closeButton());
-            ASSERT_TRUE(close);
-            user.click(centreOf(*close));
-            ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
-        }
-        user.closeWindow();
-        for (int frame = 0; frame < 600 && !finished(); ++frame)
-            user.wait(platform::SdlScreen::kFrameInterval);
-    };
-    const int exitCode = platform::applicationMain(
-        {}, [] { return std::make_unique<AppDelegate>(); }, script);
-    EXPECT_EQ(exitCode, 0);
-    if (!windowOpened) GTEST_SKIP() << "no desktop window opened on this display";
+        // The settings screen, and "Move Planes" off.
+        user.click(centreOf(*screen->topToolbar(), *screen->topToolbar()->items()[0]));
+        user.wait(0.4);  // the settings screen dissolves in
+        const auto settings =
+            std::dynamic_pointer_cast<PlaneSettingsTableView>(screen->presentedViewController());
+        ASSERT_TRUE(settings);
+        const auto cell = settings->tableView()->cellForRowAtIndexPath({1, 0});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(std::dynamic_pointer_cast<platform::Switch>(cell->accessoryView()));
+        user.click(centreOf(*cell->accessoryView()));
+        EXPECT_EQ(ksSettingsManager::sharedInstance().MoveShips(), 0);
+        EXPECT_EQ(platform::UserDefaults(platform::UserDefaults::standard().file())
+                      .integerForKey("kMoveShips"),
+                  0);
+        const auto* close = buttonShowing(*settings->view(), *settings->closeButton());
+        ASSERT_TRUE(close);
+        user.click(centreOf(*close));
+        ASSERT_TRUE(user.waitFor([&] { return screen->presentedViewController() == nullptr; }));
+    });
 }
 
 }  // namespace
