@@ -48,20 +48,14 @@ std::optional<URLParts> splitURL(std::string_view url) {
 QueryDictionary parseQueryString(std::string_view query) {
     QueryDictionary dictionary;
     dictionary.reserve(kExpectedQueryKeys);
-    while (!query.empty()) {
-        const size_t ampersand = query.find('&');
-        const std::string_view part = query.substr(0, ampersand);
-        query =
-            ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
-
-        const size_t equals = part.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view afterKey = part.substr(equals + 1);
-        auto key = platform::percentDecoded(part.substr(0, equals));
-        auto value = platform::percentDecoded(afterKey.substr(0, afterKey.find('=')));
-        if (!key || !value) continue;
-        dictionary.insert_or_assign(std::move(*key), std::move(*value));
-    }
+    platform::forEachQueryPart(
+        query, [&](std::string_view name, std::optional<std::string_view> afterEquals) {
+            if (!afterEquals) return;
+            auto key = platform::percentDecoded(name);
+            auto value = platform::percentDecoded(afterEquals->substr(0, afterEquals->find('=')));
+            if (!key || !value) return;
+            dictionary.insert_or_assign(std::move(*key), std::move(*value));
+        });
     return dictionary;
 }
 

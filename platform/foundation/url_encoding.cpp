@@ -55,4 +55,19 @@ std::optional<std::string> percentDecoded(std::string_view text) {
     return decoded;
 }
 
+void forEachQueryPart(std::string_view query, const QueryPartVisitor& visit) {
+    while (!query.empty()) {
+        const std::size_t ampersand = query.find('&');
+        const std::string_view part = query.substr(0, ampersand);
+        query =
+            ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos) {
+            visit(part, std::nullopt);
+        } else {
+            visit(part.substr(0, equals), part.substr(equals + 1));
+        }
+    }
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,11 @@ std::string percentEncoded(std::string_view text);
 // '+' stays a plus sign. Nullopt when a '%' is not followed by two hexadecimal digits or the
 // bytes are not valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text);
+
+// Calls `visit` with each part of a query ("a=1&b=2"), in order and as written, not decoded:
+// the text before the part's first '=', and the text after it, or nullopt without a '='.
+using QueryPartVisitor =
+    std::function<void(std::string_view name, std::optional<std::string_view> afterEquals)>;
+void forEachQueryPart(std::string_view query, const QueryPartVisitor& visit);
 
 }  // namespace platform

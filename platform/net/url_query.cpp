@@ -18,18 +18,14 @@ std::optional<std::string> queryValue(std::string_view url, std::string_view key
     if (question == std::string_view::npos) return std::nullopt;
     std::string_view query = url.substr(question + 1);
     query = query.substr(0, query.find('#'));
-    while (!query.empty()) {
-        const std::size_t ampersand = query.find('&');
-        const std::string_view part = query.substr(0, ampersand);
-        query =
-            ampersand == std::string_view::npos ? std::string_view() : query.substr(ampersand + 1);
-        const std::size_t equals = part.find('=');
-        const std::string_view name = part.substr(0, equals);
-        if (name != key) continue;
-        return percentDecoded(equals == std::string_view::npos ? std::string_view()
-                                                               : part.substr(equals + 1));
-    }
-    return std::nullopt;
+    std::optional<std::string_view> firstValue;
+    bool found = false;
+    forEachQueryPart(query, [&](std::string_view name, std::optional<std::string_view> value) {
+        if (found || name != key) return;
+        found = true;
+        firstValue = value.value_or(std::string_view());
+    });
+    return found ? percentDecoded(*firstValue) : std::nullopt;
 }
 
 }  // namespace platform
