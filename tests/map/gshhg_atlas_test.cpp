@@ -122,8 +122,8 @@ protected:
         write("binned_river_c.nc", rivers);
     }
 
-    void write(const char* name, const FixtureFile& spec) {
-        kxtest::writeBinnedFile(folder / name, spec);
+    void write(const char* name, const FixtureFile& fixture) {
+        kxtest::writeBinnedFile(folder / name, fixture);
     }
 
     kxtest::TempFolder folder;

@@ -53,9 +53,9 @@ inline void check(int status, const char* what) {
         throw std::runtime_error(std::string(what) + ": " + nc_strerror(status));
 }
 
-inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile& spec) {
-    const int columns = spec.columns.value_or(21600 / spec.binMinutes);
-    const int rows = 10800 / spec.binMinutes;
+inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile& fixture) {
+    const int columns = fixture.columns.value_or(21600 / fixture.binMinutes);
+    const int rows = 10800 / fixture.binMinutes;
     const size_t binCount = static_cast<size_t>(columns * rows);
     std::vector<int32_t> firstSegment(binCount, 0);
     std::vector<int32_t> segmentCount(binCount, 0);
@@ -63,14 +63,14 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
     std::vector<int32_t> packed, pointCounts, levels, firstPoint, polygonIds;
     std::vector<double> polygonAreas;  // a polygon of its own for each segment
     std::vector<int16_t> east, north;
-    std::vector<FixtureBin> bins = spec.bins;
+    std::vector<FixtureBin> bins = fixture.bins;
     for (size_t b = 0; b < bins.size(); ++b) {
         const auto& bin = bins[b];
         const auto at = static_cast<size_t>(bin.index);
         firstSegment[at] = static_cast<int32_t>(firstPoint.size());
         segmentCount[at] = static_cast<int32_t>(bin.segments.size());
-        if (b + 1 == bins.size() && spec.segmentsOfLastBin)
-            segmentCount[at] = *spec.segmentsOfLastBin;
+        if (b + 1 == bins.size() && fixture.segmentsOfLastBin)
+            segmentCount[at] = *fixture.segmentsOfLastBin;
         nodeLevels[at] = (bin.cornerLevels[0] << 9) | (bin.cornerLevels[1] << 6) |
                          (bin.cornerLevels[2] << 3) | bin.cornerLevels[3];
         for (const auto& segment : bin.segments) {
@@ -123,7 +123,7 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
     const int countVar = define("N_segments_in_a_bin", NC_SHORT, binDim);
     const int firstPointVar = define("Id_of_first_point_in_a_segment", NC_INT, segmentDim);
     int nodeVar = 0, packedVar = 0, pointCountVar = 0, levelVar = 0, idVar = 0, areaVar = 0;
-    if (spec.lines) {
+    if (fixture.lines) {
         pointCountVar = define("N_points_for_a_segment", NC_SHORT, segmentDim);
         levelVar = define("Hierarchial_level_of_a_segment", NC_SHORT, segmentDim);
     } else {
@@ -135,13 +135,13 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
     const int eastVar = define("Relative_longitude_from_SW_corner_of_bin", NC_SHORT, pointDim);
     const int northVar = define("Relative_latitude_from_SW_corner_of_bin", NC_SHORT, pointDim);
     check(nc_enddef(file), "enddef");
-    check(nc_put_var_int(file, minutesVar, &spec.binMinutes), "put");
+    check(nc_put_var_int(file, minutesVar, &fixture.binMinutes), "put");
     check(nc_put_var_int(file, columnsVar, &columns), "put");
     check(nc_put_var_int(file, rowsVar, &rows), "put");
     check(nc_put_var_int(file, firstSegmentVar, firstSegment.data()), "put");
     check(nc_put_var_int(file, countVar, segmentCount.data()), "put");
     check(nc_put_var_int(file, firstPointVar, firstPoint.data()), "put");
-    if (spec.lines) {
+    if (fixture.lines) {
         check(nc_put_var_int(file, pointCountVar, pointCounts.data()), "put");
         check(nc_put_var_int(file, levelVar, levels.data()), "put");
     } else {
