@@ -2,7 +2,8 @@
 # Sets up the machine, builds Kestrix, starts the sample data server on loopback and runs the
 # program against it: in a window where there is a display, else headless, writing a screenshot
 # of the map after a few seconds and printing its path. Options are passed to kestrix
-# (./run.sh --scale 2). KESTRIX_PORT picks the server's port, KESTRIX_AIRCRAFT its traffic.
+# (./run.sh --scale 2). KESTRIX_PORT picks the server's port, KESTRIX_AIRCRAFT its traffic. It
+# also installs the program's desktop entry, so that kskestrix URLs opened meanwhile reach it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,21 +11,13 @@ bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrix kestrix-sample-server -j "$(nproc)"
 
-server_log=$(mktemp)
-./build/tools/sample-server/kestrix-sample-server --quiet --port "${KESTRIX_PORT:-8080}" \
-    --aircraft "${KESTRIX_AIRCRAFT:-5000}" >"$server_log" &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -f "$server_log"' EXIT
-base=""
-for _ in $(seq 200); do
-    base=$(head -n 1 "$server_log")
-    [ -n "$base" ] && break
-    sleep 0.05
-done
-[ -n "$base" ] || { echo "the sample data server did not start" >&2; exit 1; }
+source scripts/sample-server.sh
+start_sample_server --port "${KESTRIX_PORT:-8080}" --aircraft "${KESTRIX_AIRCRAFT:-5000}"
 echo "sample data server at $base"
 
 home=${KESTRIX_HOME:-$PWD/build/run-home}
+# kskestrix URLs opened on this desktop go to the program below.
+bash scripts/install-desktop-entry.sh build/app/kestrix --home "$home"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     ./build/app/kestrix --server "$base" --home "$home" "$@"
 else

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/services/crash_reporter.h"
+#include "platform/services/login_return.h"
 #include "platform/services/rating_prompt.h"
 #include "platform/store/managed_object_context.h"
 #include "platform/store/object_model.h"
@@ -17,8 +19,8 @@
 class mapViewController;
 
 // The application delegate: starts the program's pieces in their order at launch, starts and
-// stops the live data as the program becomes active and inactive, and owns the window, the map
-// screen and the bookmark store. Main thread only.
+// stops the live data as the program becomes active and inactive, takes the URLs handed to the
+// program, and owns the window, the map screen and the bookmark store. Main thread only.
 class AppDelegate final : public platform::ApplicationDelegate,
                           public platform::CrashReporterDelegate {
 public:
@@ -32,6 +34,16 @@ public:
     void didEnterBackground() override;
     void willEnterForeground() override;
     void willTerminate() override;
+
+    // --- URLs handed to the program ---
+    // The newer and the older form of the same call (the desktop names no source program and
+    // no annotation). Not a URL: false. A URL of the program's own scheme, compared exactly:
+    // read as a launch URL, and true whatever its query holds. Any other scheme: handed to the
+    // social client only as the return of a login it started and still waits for; false else.
+    bool openURL(const std::string& url) override;
+    bool handleOpenURL(std::string_view url);
+    // Applies the query's "flight", "screen" and "merltest", in this order, each when present.
+    void parseURLForLaunch(std::string_view url);
 
     // --- The bookmark store, built on first request ---
     // The one context, or nullptr when the store could not be opened (logged once).
@@ -64,6 +76,8 @@ private:
     void seedBookmarks();
     void setUpCrashReporter();
     void overrideSettings();
+    // The client whose login may be waiting for its return URL; none while no login waits.
+    platform::LoginReturnReceiver* socialClient();
     // Writes the bookmarks' pending changes, logging a failure; nothing when there are none.
     void saveBookmarksIfChanged();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/launch_url.h"
 #include "platform/foundation/bundle.h"
 #include "platform/location/fixed_location_provider.h"
 #include "platform/net/url_resolution.h"
@@ -97,18 +98,6 @@ std::optional<std::string> serverURLIn(std::string_view text) {
     return scheme + std::string(text.substr(scheme.size()));
 }
 
-// Anything that starts with a scheme ("kskestrix:", "fb123:").
-bool isURL(std::string_view text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(text[0])) return false;
-    for (const char c : text.substr(0, colon)) {
-        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '+' && c != '.' && c != '-') {
-            return false;
-        }
-    }
-    return hasNoSpaceOrControl(text);
-}
-
 // An option that takes a value: its name, what the value must be, and how it is applied
 // (false when the value is not of that kind).
 struct ValueOption {
@@ -178,7 +167,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments,
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string_view option = arguments[i];
         if (!option.starts_with('-')) {
-            if (!isURL(option)) {
+            if (!splitURL(option)) {
                 return "'" + std::string(option) + "' is neither an option nor a URL";
             }
             if (options.application.launchURL) return "only one URL can be given";
@@ -241,7 +230,9 @@ std::string commandLineUsage() {
            "                      service, e.g. 51.5,-0.1\n"
            "  --device MODEL      the device model to run as, e.g. iPhone1,2\n"
            "  --help              show this and exit\n"
-           "  URL                 a URL to start with, e.g. kskestrix://?flight=BAW123\n";
+           "  URL                 a URL to start with, e.g. kskestrix://?flight=BAW123; when\n"
+           "                      kestrix runs for this home already, it is handed to that\n"
+           "                      program and this start ends\n";
 }
 
 std::optional<int> exitBeforeRunning(const ParsedCommandLine& parsed, std::ostream& out,

@@ -9,6 +9,7 @@
 #include "platform/foundation/log.h"
 #include "platform/net/url_resolution.h"
 #include "platform/ui/application.h"
+#include "platform/ui/detail_disclosure_button.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 #include "traffic/data_server.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr double kMoveInterval = 1.0;
 constexpr platform::Point kBannerOrigin{0, 43};
+// Where a marker's callout points, from the marker's top centre.
+constexpr platform::Point kCalloutOffset{0, 5};
 // Bar style 2: black, translucent.
 constexpr auto kExtraToolbarStyle = platform::BarStyle::blackTranslucent;
 
@@ -39,9 +42,8 @@ mapViewController::~mapViewController() {
 
 void mapViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    // 1. Slow devices get the smaller limits.
+    // Slow devices get the smaller limits.
     isSlowDevice_ = isSlowDeviceModel(platform::currentDevice().modelIdentifier);
-    // 2.
     if (mapView_) {
         mapView_->setMapType(platform::MapType::standard);
         mapView_->setDelegate(std::static_pointer_cast<mapViewController>(shared_from_this()));
@@ -49,18 +51,14 @@ void mapViewController::viewDidLoad() {
     lastZoom_ = 0;
     // The first region, from the home location or the location service.
     startFirstRegion();
-    // 4 to 6, 9: once per screen object, so a reload adds no second set.
+    // Once per screen object, so a reload adds no second set.
     if (!observersRegistered_) {
         registerObservers();
         observersRegistered_ = true;
     }
-    // 7.
     makeExtraToolbar();
-    // 8.
     mapIsMoving_ = false;
-    // 10, 11.
     startTimers();
-    // 12.
     placeAdBanner();
 }
 
@@ -84,21 +82,23 @@ void mapViewController::registerObservers() {
             name, nullptr, Delivery::mainQueue,
             [handler = std::move(handler)](const platform::Notification&) { handler(); }, this);
     };
-    // The message page, the track and the launch flight are handled by the screen's later
-    // pieces; their registrations stand here so that each notification reaches the screen once.
-    // Until the message page is shown, its address is logged.
+    // The launch flight is handled by the screen's later pieces; its registration stands here
+    // so that each notification reaches the screen once.
     center.addObserver(
         kMessagingNotification, nullptr, Delivery::mainQueue,
-        [](const platform::Notification& notification) {
-            const auto* address = std::any_cast<std::string>(&notification.userInfo);
-            platform::log("Message page announced: " + (address ? *address : std::string()));
+        [this](const platform::Notification& notification) {
+            if (const auto* address = std::any_cast<std::string>(&notification.userInfo)) {
+                showMessagePage(*address);
+            } else {
+                platform::log("Message page announced without its address; nothing to show");
+            }
         },
         this);
     onMain(kSettingsChangeNotification,
            [] { ksLiveDataManager::sharedInstance().updateLiveDataFromServer(); });
     onMain(kLiveDataJsonUpdatedNotification, [this] { liveDataDidUpdate(); });
     onMain(kPathUpdatedNotification, [this] { flightPathDidUpdate(); });
-    onMain(kLaunchProcessedNotification, [] {});
+    onMain(kLaunchProcessedNotification, [this] { launchDidProcess(); });
     onMain(kPurgePlanesNotification, [this] { purgeOldPlanes(); });
 }
 
@@ -111,8 +111,8 @@ void mapViewController::makeExtraToolbar() {
     extraToolbar_ = std::make_shared<platform::Toolbar>(frame);
     extraToolbar_->setBarStyle(kExtraToolbarStyle);
     using Style = platform::BarButtonItemStyle;
-    auto add = std::make_shared<platform::BarButtonItem>(platform::BarButtonSystemItem::add,
-                                                         [](platform::BarButtonItem&) {});
+    auto add = std::make_shared<platform::BarButtonItem>(
+        platform::BarButtonSystemItem::add, [this](platform::BarButtonItem&) { addPress(); });
     add->setStyle(Style::bordered);
     extraToolbar_->setItems({
         add,
@@ -122,7 +122,7 @@ void mapViewController::makeExtraToolbar() {
                                                 [this](platform::BarButtonItem&) { chartPress(); }),
     });
     if (topToolbar_) extraToolbar_->setAutoresizingMask(topToolbar_->autoresizingMask());
-    extraToolbar_->setHidden(true);
+    // It waits out of sight above the screen until the more button slides it in.
     view()->addSubview(extraToolbar_);
 }
 
@@ -150,6 +150,7 @@ void mapViewController::placeAdBanner() {
 void mapViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     updateScreen(false);
+    presentWaitingMessagePage();
 }
 
 void mapViewController::viewDidDisappear(bool animated) {
@@ -228,6 +229,10 @@ std::shared_ptr<platform::AnnotationView> mapViewController::viewForAnnotation(
         mapView_->dequeueReusableAnnotationView(kPlanePinID));
     if (!view) view = std::make_shared<ksPlaneAnnotationView>(annotation, kPlanePinID);
     view->setAnnotation(annotation);
+    view->setCanShowCallout(true);
+    view->setCalloutOffset(kCalloutOffset);
+    // A new button for every answer, for a reused view as well.
+    view->setRightCalloutAccessoryView(std::make_shared<platform::DetailDisclosureButton>());
     view->setRootMapView(mapView_);
     return view;
 }

@@ -1,23 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "map/ksMapView.h"
+#include "map/share_texts.h"
 #include "map/user_location_feed.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/timer.h"
+#include "platform/graphics/image.h"
 #include "platform/location/location_manager.h"
 #include "platform/net/reachability_monitor.h"
 #include "platform/services/ad_banner_view.h"
 #include "platform/store/managed_object_context.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view_controller.h"
+#include "screens/Event.h"
+#include "screens/FavoritesViewDelegate.h"
 #include "traffic/ksLiveDataManager.h"
 
 class PlaneSnapshot;
@@ -36,7 +43,10 @@ class DispatchQueue;
 class mapViewController final : public platform::ViewController,
                                 public ksMapViewDelegate,
                                 public platform::AdBannerDelegate,
-                                public platform::LocationManagerDelegate {
+                                public platform::LocationManagerDelegate,
+                                public platform::AlertViewDelegate,
+                                public platform::ActionSheetDelegate,
+                                public FavoritesViewDelegate {
 public:
     static constexpr const char* kLayoutName = "mapViewController";
     // The reuse identifier of the aircraft marker views.
@@ -144,6 +154,44 @@ public:
     // on the visible map (at once on a slow device), at once on the backing map.
     void movePlanes();
 
+    // --- Selection ---
+    // Selecting an aircraft's marker: its title rebuilds at each data update and once a second
+    // later, the data update follows it by its hex address, and its track is asked for while
+    // the history track is on. Deselecting undoes it and hides the track.
+    void didSelectAnnotationView(platform::MapView& mapView,
+                                 platform::AnnotationView& view) override;
+    void didDeselectAnnotationView(platform::MapView& mapView,
+                                   platform::AnnotationView& view) override;
+    // Redraws the markers on the visible map, carries out the pending selection once its
+    // aircraft is on the map, and keeps the selected marker on top.
+    void didAddAnnotationViews(
+        platform::MapView& mapView,
+        const std::vector<std::shared_ptr<platform::AnnotationView>>& views) override;
+    // The detail button of the selected aircraft's callout: takes the screenshot with the logo
+    // strip below it, keeps it and the aircraft, and shows the share sheet.
+    void calloutAccessoryControlTapped(platform::MapView& mapView, platform::AnnotationView& view,
+                                       platform::View& control) override;
+
+    // --- Sharing ---
+    // The screen as it is shown now, callout, toolbars and banner included, at the screen's
+    // scale.
+    platform::Image screenshot();
+    // A share sheet button: the social network, the tweet, the e-mail, the photo album, or
+    // Cancel.
+    void actionSheet(platform::ActionSheet& actionSheet, int clickedButtonAtIndex) override;
+    // The mail program's answer: it cannot tell sent from cancelled, so nothing is shown.
+    void mailComposeControllerDidFinish(platform::MailComposer::Result result);
+    const std::shared_ptr<QUILPlane>& detailPlane() const { return detailPlane_; }
+    const std::optional<platform::Image>& screenshotPassed() const { return screenshotPassed_; }
+    void setShareServices(ShareServices services) { shareServices_ = std::move(services); }
+    // Centres the visible map on the aircraft with a span of one degree, at once, and makes it
+    // the pending selection, which the next added views carry out.
+    void selectPlaneObject(std::shared_ptr<QUILPlane> plane);
+    const std::shared_ptr<QUILPlane>& selectPlane() const { return selectPlane_; }
+    // On "com.quillane.launch.processed": the launch flight's aircraft, when the table still
+    // holds it, becomes the pending selection.
+    void launchDidProcess();
+
     // --- The track overlay ---
     // On "com.quillane.pathupdated": replaces the track overlay on the visible map with one made
     // from the track fetcher's lists.
@@ -176,6 +224,45 @@ public:
                                             const platform::Location& newLocation,
                                             const std::optional<platform::Location>&) override;
 
+    // --- The toolbars' buttons ---
+    // How long the extra toolbar takes to slide in or out.
+    static constexpr double kSlideDuration = 0.75;
+    // Presents a new settings screen, cross-dissolving in.
+    void settingsPress();
+    // Fresh live data: an immediate request for every aircraft on a device that multitasks;
+    // elsewhere the live data's timers start again (they are this screen's to start there).
+    void refreshPress();
+    // By the extra toolbar's tag: 0 (out of sight) slides it in, 1 (shown) slides it out, any
+    // other value does nothing.
+    void morePress();
+    // Slide the extra toolbar to just below the top toolbar, or back above the screen, over
+    // kSlideDuration; the more button's picture and the tag change as the slide starts.
+    void showSlideView();
+    void hideSlideView();
+    // Opens the bookmarks screen in a navigation controller, cross-dissolving.
+    void favPress();
+    // Dismisses the screen shown over the map.
+    void closeVC();
+    // A chosen bookmark: the map shows its region, fitted to the map's shape.
+    void zoomMap(const Event& event) override;
+
+    // --- Bookmark adding ---
+    // The naming alert's tag; its answer adds the bookmark.
+    static constexpr int kBookmarkAlertTag = 98;
+    // Asks for the name of a bookmark of the region in view.
+    void addPress();
+    // The naming alert's "OK" adds the bookmark under the text typed, an empty one too; any
+    // other button or alert does nothing.
+    void alertView(platform::AlertView& alertView, int clickedButtonAtIndex) override;
+    // Stores a bookmark of the visible region under the name, as it is; nothing without a
+    // bookmark store.
+    void addEventWithString(const std::string& name);
+
+    // --- The maker's message pages ---
+    // Presents the page in the web page screen over the map; while another screen is shown over
+    // the map (or the map is not on screen), once the map is shown again.
+    void showMessagePage(std::string address);
+
     // --- Small handlers ---
     // The long press on the screen takes the banner off it for the rest of the run.
     void longPressHandler();
@@ -193,6 +280,11 @@ private:
     // Asks for the visible area 5 s from now.
     void scheduleFastStart();
     void makeExtraToolbar();
+    // Slides the extra toolbar's top edge to `top`; the more button shows `image` and the
+    // toolbar takes `tag`.
+    void slideExtraToolbar(double top, const char* image, int tag);
+    // A message page waiting for the map, when there is one and the map can present it now.
+    void presentWaitingMessagePage();
     void placeAdBanner();
     void startTimers();
     const MapFeedLimits& feedLimits() const;
@@ -245,6 +337,7 @@ private:
     int visiblePlaneCount_ = 0;
     std::optional<std::string> currentADSHEX_;
     std::shared_ptr<QUILPlane> selectedPlane_;
+    std::shared_ptr<QUILPlane> selectPlane_;
     std::shared_ptr<QUILOverlayLine> flightPathLine_;
     // The map owns the renderer; the screen only refers to it.
     std::weak_ptr<QUILOverlayLineView> flightPathLineView_;
@@ -253,4 +346,10 @@ private:
     uint64_t dataGeneration_ = 0;
     uint64_t appliedGeneration_ = 0;
     bool observersRegistered_ = false;
+    // Message pages announced while the map could not present them, oldest first.
+    std::deque<std::string> waitingMessagePages_;
+    // The aircraft and the picture of the latest callout-button tap.
+    std::shared_ptr<QUILPlane> detailPlane_;
+    std::optional<platform::Image> screenshotPassed_;
+    ShareServices shareServices_;
 };

@@ -2,6 +2,7 @@
 
 #include "map/ksMapView.h"
 #include "map/mapViewController.h"
+#include "platform/foundation/localized.h"
 #include "platform/ui/layout_registry.h"
 #include "platform/ui/long_press_gesture_recognizer.h"
 #include "platform/ui/screen.h"
@@ -34,9 +35,22 @@ std::shared_ptr<View> buildMapScreen(ViewController& owner) {
     auto toolbar = std::make_shared<Toolbar>(Rect{{0, 0}, {bounds.size.width, Toolbar::kHeight}});
     toolbar->setBarStyle(BarStyle::blackTranslucent);
     toolbar->setAutoresizingMask(kFlexibleWidth | kFlexibleBottomMargin);
-    auto more = std::make_shared<BarButtonItem>("More", BarButtonItemStyle::bordered,
-                                                [](BarButtonItem&) {});
-    toolbar->setItems({std::make_shared<BarButtonItem>(BarButtonSystemItem::flexibleSpace), more});
+    using Style = BarButtonItemStyle;
+    auto settings =
+        std::make_shared<BarButtonItem>(localized("Settings"), Style::bordered,
+                                        [&screen](BarButtonItem&) { screen.settingsPress(); });
+    auto refresh = std::make_shared<BarButtonItem>(
+        BarButtonSystemItem::refresh, [&screen](BarButtonItem&) { screen.refreshPress(); });
+    refresh->setStyle(Style::bordered);
+    auto bookmarks = std::make_shared<BarButtonItem>(
+        BarButtonSystemItem::bookmarks, [&screen](BarButtonItem&) { screen.favPress(); });
+    bookmarks->setStyle(Style::bordered);
+    // The picture of the extra toolbar's state: down while it waits above the screen.
+    auto more = BarButtonItem::withImageNamed("down.png", Style::bordered,
+                                              [&screen](BarButtonItem&) { screen.morePress(); });
+    toolbar->setItems({settings,
+                       std::make_shared<BarButtonItem>(BarButtonSystemItem::flexibleSpace), refresh,
+                       bookmarks, more});
     root->addSubview(toolbar);
 
     const double labelTop = bounds.size.height - kLabelHeight - 4;

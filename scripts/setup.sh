@@ -18,8 +18,8 @@ packages=(
     curl
     # the object store (SQLite); the crash reporter's stored reports (protobuf-c)
     libsqlite3-dev libprotobuf-c-dev protobuf-c-compiler
-    # the base map: coarse land polygons and a world picture (data only), the shapefile reader
-    python-cartopy-data libshp-dev
+    # the satellite and hybrid maps' picture of the earth (data only)
+    python-cartopy-data
     # the base map's shorelines, borders and rivers (GSHHG in GMT's binned netCDF files: crude,
     # low and intermediate, then high resolution), the netCDF reader and the HDF5 library under it
     gmt-gshhg-low gmt-gshhg-high libnetcdf-dev libhdf5-dev
@@ -32,10 +32,17 @@ packages=(
     # the desktop's services over D-Bus (GDBus): GeoClue, notifications, the user's service
     # manager; a private bus and fake services for their tests
     libglib2.0-dev dbus-daemon python3-dbusmock
+    # the social network's photos as JPEG (libjpeg-turbo); the login kept in the desktop's Secret
+    # Service (libsecret)
+    libjpeg62-turbo-dev libsecret-1-dev
     # the web page screen's HTML and CSS engine
     liblitehtml-dev
-    # the desktop's opener (xdg-open), which takes web and store pages to the user's browser
+    # the desktop's opener (xdg-open), which takes web and store pages to the user's browser, and its
+    # registry of URL handlers (xdg-mime), which the desktop entry's install step uses
     xdg-utils
+    # the rest of the install step: update-desktop-database and desktop-file-validate, and gio,
+    # which opens a kskestrix URL in its test as a desktop does
+    desktop-file-utils libglib2.0-bin
 )
 
 missing=()

@@ -82,11 +82,6 @@ bool isInverted(Load load) {
     return load == Load::UnlessOne || load == Load::OnlyZero;
 }
 
-constexpr std::string_view kHomeLocationKey = "ksHomeLocation";
-constexpr std::string_view kHomeLatKey = "ksHomeLat";
-constexpr std::string_view kHomeLonKey = "ksHomeLon";
-constexpr std::string_view kHomeLatSpanKey = "ksHomeLatSpan";
-constexpr std::string_view kHomeLonSpanKey = "ksHomeLonSpan";
 constexpr std::string_view kPlaneDetailsKey = "ksPlaneDetailsScreen";
 
 }  // namespace

@@ -106,6 +106,14 @@ public:
     void setMERLTest(int v) { setValue(Setting::MERLTest, v); }
     void setFAAData(int v) { setValue(Setting::FAAData, v); }
 
+    // The home location's user-defaults keys, written by the bookmarks screen: whether one is
+    // set (a boolean), and its region as four single-precision floats in degrees.
+    static constexpr std::string_view kHomeLocationKey = "ksHomeLocation";
+    static constexpr std::string_view kHomeLatKey = "ksHomeLat";
+    static constexpr std::string_view kHomeLonKey = "ksHomeLon";
+    static constexpr std::string_view kHomeLatSpanKey = "ksHomeLatSpan";
+    static constexpr std::string_view kHomeLonSpanKey = "ksHomeLonSpan";
+
     // True when "ksHomeLocation" exists and reads as true.
     bool isHomeLocationSet() const;
     // The home region from "ksHomeLat", "ksHomeLon", "ksHomeLatSpan" and "ksHomeLonSpan", each

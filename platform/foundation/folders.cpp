@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -48,6 +49,21 @@ std::filesystem::path xdgFolder(const Folders::Environment& environment, const c
     return userHome(environment) / fallbackUnderHome;
 }
 
+// The pictures folder that the user's "user-dirs.dirs" names (a line
+// XDG_PICTURES_DIR="$HOME/Pictures"), else ~/Pictures.
+std::filesystem::path picturesFolder(const Folders::Environment& environment) {
+    const std::filesystem::path home = userHome(environment);
+    std::ifstream dirs(xdgFolder(environment, "XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    for (std::string line; std::getline(dirs, line);) {
+        if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
+        const std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+        if (value.starts_with("$HOME/")) return home / value.substr(6);
+        if (value.starts_with('/')) return value;
+    }
+    return home / "Pictures";
+}
+
 struct ProcessFolders {
     std::mutex mutex;
     std::unique_ptr<const Folders> folders;  // set once, then never changed
@@ -61,13 +77,14 @@ ProcessFolders& processFolders() {
 }  // namespace
 
 Folders Folders::underHome(const std::filesystem::path& home) {
-    return Folders{home / "config", home / "data"};
+    return Folders{home / "config", home / "data", home / "Pictures"};
 }
 
 Folders Folders::fromEnvironment(const Environment& environment) {
     if (auto home = nonEmpty(environment, "KESTRIX_HOME")) return underHome(*home);
     return Folders{xdgFolder(environment, "XDG_CONFIG_HOME", ".config") / kProgramFolder,
-                   xdgFolder(environment, "XDG_DATA_HOME", ".local/share") / kProgramFolder};
+                   xdgFolder(environment, "XDG_DATA_HOME", ".local/share") / kProgramFolder,
+                   picturesFolder(environment)};
 }
 
 Folders Folders::fromEnvironment() {

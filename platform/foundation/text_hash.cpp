@@ -1,11 +1,10 @@
 #include "platform/foundation/text_hash.h"
 
-#include <sys/random.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <random>
+#include <span>
+
+#include "platform/foundation/random_bytes.h"
 
 namespace platform {
 namespace {
@@ -53,26 +52,9 @@ std::uint64_t littleEndianWord(const char* bytes, std::size_t count) noexcept {
 }
 
 TextHashKey randomKey() {
-    TextHashKey key;
     std::uint64_t words[2];
-    char* cursor = reinterpret_cast<char*>(words);
-    std::size_t wanted = sizeof words;
-    while (wanted > 0) {
-        const ssize_t got = getrandom(cursor, wanted, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        cursor += got;
-        wanted -= static_cast<std::size_t>(got);
-    }
-    if (wanted > 0) {
-        // No getrandom (a very old kernel): the library's own source of randomness.
-        std::random_device device;
-        for (auto& word : words)
-            word = (std::uint64_t{device()} << 32) ^ device();
-    }
-    key.k0 = words[0];
-    key.k1 = words[1];
-    return key;
+    fillRandom(std::as_writable_bytes(std::span(words)));
+    return {words[0], words[1]};
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ namespace platform {
 // The file is read once, when the object is made, and only when it is a regular file (or a
 // link to one) of at most kMaxFileBytes. A file that cannot be read or parsed, or is anything
 // else (a FIFO, a device, a folder), is moved aside (renamed <file>.corrupt-<UTC time>) with one
-// log line, and the values start empty; the user's file is never deleted. Temporary files that
-// interrupted writes left beside the file are removed first. Every operation is thread-safe.
+// log line, and the values start empty; the user's file is never deleted. Every operation is
+// thread-safe.
 class UserDefaults {
 public:
     // Far more than the program's settings take.
@@ -41,9 +41,15 @@ public:
     UserDefaults& operator=(const UserDefaults&) = delete;
 
     // The process's user defaults, in the config folder of Folders::forProcess(); made on first
-    // use and never destroyed.
+    // use and never destroyed. The program that owns the home (one per home) is the only writer
+    // of this file, so before reading it, this removes the temporary files of saves that the end
+    // of an earlier run (a kill, a power cut) interrupted.
     static UserDefaults& standard();
     static std::filesystem::path fileIn(const Folders& folders);
+
+    // Removes the temporary files that interrupted saves left beside `file`. Only the file's one
+    // writer may call it, before it saves: another reader would remove a save in progress.
+    static void removeInterruptedSaves(const std::filesystem::path& file);
 
     bool hasKey(std::string_view key) const;
     std::int64_t integerForKey(std::string_view key) const;

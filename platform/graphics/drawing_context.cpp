@@ -135,6 +135,20 @@ void DrawingContext::strokePath(const Path& path) {
     cairo_stroke(cairo);
 }
 
+void DrawingContext::fillPathWithLinearGradient(const Path& path, Point start, Point end,
+                                                const std::vector<GradientStop>& stops) {
+    cairo_t* cairo = impl_->cairo();
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (const GradientStop& stop : stops) {
+        cairo_pattern_add_color_stop_rgba(gradient, stop.location, stop.color.red, stop.color.green,
+                                          stop.color.blue, stop.color.alpha);
+    }
+    addPath(cairo, path);
+    cairo_set_source(cairo, gradient);
+    cairo_fill(cairo);
+    cairo_pattern_destroy(gradient);
+}
+
 void DrawingContext::clipToRect(const Rect& rect) {
     cairo_t* cairo = impl_->cairo();
     addRect(cairo, rect);

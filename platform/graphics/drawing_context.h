@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
@@ -9,6 +10,12 @@ namespace platform {
 
 class Image;
 class Path;
+
+// A colour of a gradient and where it lies along it, from 0 (its start) to 1 (its end).
+struct GradientStop {
+    double location = 0.0;
+    Color color;
+};
 
 // How the open ends of a stroked line are drawn: cut off square at the end, or finished with a
 // half disc of the line's width beyond it.
@@ -48,6 +55,11 @@ public:
     // Non-zero winding rule.
     void fillPath(const Path& path);
     void strokePath(const Path& path);
+    // Fills the path with colours that change along the line from `start` to `end` through the
+    // stops, each colour between two stops blended from them; before the first stop and after
+    // the last their colours hold. The fill colour stays as it was.
+    void fillPathWithLinearGradient(const Path& path, Point start, Point end,
+                                    const std::vector<GradientStop>& stops);
 
     // Narrows the clip; restore() widens it again.
     void clipToRect(const Rect& rect);

@@ -24,13 +24,17 @@ public:
     static Image sharing(int pixelWidth, int pixelHeight, double scale,
                          std::shared_ptr<const std::vector<uint32_t>> pixels);
 
-    // PNG in and out. A missing, unreadable or corrupt file gives no image and one log line.
+    // PNG in and out, JPEG out. A missing, unreadable or corrupt file gives no image and one log
+    // line.
     static std::optional<Image> fromPNGFile(const std::filesystem::path& path, double scale = 1.0);
     static std::optional<Image> fromPNGData(std::span<const uint8_t> bytes, double scale = 1.0);
     // The PNG encoding of the pixels.
     std::vector<uint8_t> pngData() const;
     // Writes the PNG encoding; false, with a log line, when the file cannot be written.
     bool writePNG(const std::filesystem::path& path) const;
+    // The JPEG encoding at the encoder's highest quality, drawn over white (JPEG keeps no
+    // transparency); empty, with a log line, when the encoder fails.
+    std::vector<uint8_t> jpegData() const;
 
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }

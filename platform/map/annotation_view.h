@@ -29,10 +29,31 @@ public:
     // Called by the map view as it hands the view out again from its reuse queue.
     virtual void prepareForReuse() {}
 
+    // The callout that the map shows above the view while its annotation is selected: only when
+    // the view can show one and the annotation has a title. `calloutOffset` moves its arrow's
+    // tip from the view's top centre (in points, x to the right and y down); the right accessory
+    // view stands at its right end, and a Button there reports its taps to the map's delegate.
+    bool canShowCallout() const { return canShowCallout_; }
+    void setCanShowCallout(bool can) { canShowCallout_ = can; }
+    Point calloutOffset() const { return calloutOffset_; }
+    void setCalloutOffset(Point offset) { calloutOffset_ = offset; }
+    const std::shared_ptr<View>& rightCalloutAccessoryView() const { return rightAccessory_; }
+    void setRightCalloutAccessoryView(std::shared_ptr<View> view) {
+        rightAccessory_ = std::move(view);
+    }
+
+    // Whether its annotation is the map's selected one; the map view sets it.
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected) { selected_ = selected; }
+
 private:
     std::shared_ptr<Annotation> annotation_;
     std::string reuseIdentifier_;
     Point centerOffset_;
+    bool canShowCallout_ = false;
+    Point calloutOffset_;
+    std::shared_ptr<View> rightAccessory_;
+    bool selected_ = false;
 };
 
 }  // namespace platform

@@ -3,37 +3,35 @@
 #include <mutex>
 #include <optional>
 #include <utility>
-#include <variant>
 
 #include "platform/foundation/log.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/path.h"
 #include "platform/map/base_map_graticule.h"
 #include "platform/map/base_map_raster.h"
-#include "platform/map/coastline_set.h"
-#include "platform/map/shapefile_rings.h"
+#include "platform/map/gshhg_atlas.h"
+#include "platform/map/gshhg_paths.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* kLandFile = "shapefiles/gshhs/c/GSHHS_c_L1.shp";
-constexpr const char* kWorldImageFile = "raster/natural_earth/50-natural-earth-1-downsampled.png";
-
+// Zoomed out to where the world is fewer points across than this (a view of more than about a
+// hundred degrees of longitude), the map leaves the rivers out (every major river of a
+// continent at once is a tangle) and draws its lines thinner still.
+constexpr double kWorldZoomPoints = 1024.0;
+// Lines are thin, and thinner at world zoom.
 constexpr double kShorelineWidth = 1.0;
+constexpr double kWorldShorelineWidth = 0.75;
+constexpr double kLineWidth = 0.75;
+constexpr double kWorldLineWidth = 0.5;
 
-std::optional<CoastlineSet> loadLand(const std::filesystem::path& path) {
-    auto rings = readShapefileRings(path);
-    if (const auto* problem = std::get_if<std::string>(&rings)) {
-        log("Base map: no land outlines, drawing plain sea: " + *problem);
-        return std::nullopt;
-    }
-    CoastlineSet land(std::get<std::vector<ShapefileRing>>(rings));
-    if (land.polygonCount() == 0) {
-        log("Base map: no land outlines, drawing plain sea: " + path.string() + " has no polygons");
-        return std::nullopt;
-    }
-    return land;
-}
+// Rivers a darker shade of the water and borders a soft purple-grey on the standard map; light
+// lines that show on dark ground and bright over the picture of the earth. Muted, so that they
+// read as part of the ground under the aircraft.
+constexpr Color kRiverOnLand = Color::rgba(0.541, 0.667, 0.769);
+constexpr Color kBorderOnLand = Color::rgba(0.478, 0.408, 0.502, 0.55);
+constexpr Color kRiverOnPicture = Color::rgba(0.667, 0.808, 0.949, 0.6);
+constexpr Color kBorderOnPicture = Color::rgba(1.0, 1.0, 1.0, 0.55);
 
 std::optional<WorldRaster> loadWorldImage(const std::filesystem::path& path) {
     std::error_code ignored;
@@ -46,60 +44,110 @@ std::optional<WorldRaster> loadWorldImage(const std::filesystem::path& path) {
     return WorldRaster(std::move(*image));
 }
 
-// A value made by the first caller that asks for it, however many threads ask at once.
-template <typename Value>
-class LoadedOnce {
-public:
-    template <typename Load>
-    const std::optional<Value>& get(Load load) {
-        std::call_once(once_, [&] { value_ = load(); });
-        return value_;
+// Land and water by turns, each area filled at once.
+void fillShoreAreas(DrawingContext& context, const GshhgView& view,
+                    const BaseMapViewport& viewport) {
+    for (const GshhgArea area : kGshhgAreas) {
+        Path path;
+        addShoreAreas(path, view.shores, area, viewport);
+        context.setFillColor(isWater(area) ? BaseMap::kSeaColor : BaseMap::kLandColor);
+        context.fillPath(path);
     }
+}
 
-private:
-    std::once_flag once_;
-    std::optional<Value> value_;
-};
+void strokePath(DrawingContext& context, const Path& path, Color color, double width) {
+    context.setStrokeColor(color);
+    context.setLineWidth(width);
+    context.strokePath(path);
+}
+
+// Rivers and borders over the ground, the hybrid map's shorelines over the picture. Over the
+// picture the banks of the rivers the data draws as lakes are rivers too. The choice depends
+// on the zoom alone, so that neighbouring tiles agree.
+void strokeLines(DrawingContext& context, const GshhgView& view, const BaseMapViewport& viewport,
+                 bool overThePicture) {
+    context.setLineCap(LineCap::round);
+    context.setLineJoin(LineJoin::round);
+    const bool worldZoom = kMapWorldSize * viewport.xScale() < kWorldZoomPoints;
+    const double width = worldZoom ? kWorldLineWidth : kLineWidth;
+    if (!worldZoom) {
+        Path rivers;
+        addLines(rivers, view.rivers, viewport);
+        if (overThePicture) addShorelines(rivers, view.shores, GshhgArea::riverLake, viewport);
+        strokePath(context, rivers, overThePicture ? kRiverOnPicture : kRiverOnLand, width);
+    }
+    Path borders;
+    addLines(borders, view.borders, viewport);
+    strokePath(context, borders, overThePicture ? kBorderOnPicture : kBorderOnLand, width);
+    if (overThePicture) {
+        Path shores;
+        for (const GshhgArea area : kGshhgAreas) {
+            if (area != GshhgArea::riverLake) addShorelines(shores, view.shores, area, viewport);
+        }
+        strokePath(context, shores, BaseMap::kShorelineColor,
+                   worldZoom ? kWorldShorelineWidth : kShorelineWidth);
+    }
+}
 
 }  // namespace
 
 struct BaseMap::Data {
-    std::filesystem::path folder;
-    LoadedOnce<CoastlineSet> land;
-    LoadedOnce<WorldRaster> worldImage;
+    Data(std::filesystem::path imageFile, std::filesystem::path shorelines)
+        : worldImageFile(std::move(imageFile)), shorelineFolder(shorelines), atlas(shorelines) {}
 
-    const CoastlineSet* landOutlines() {
-        const auto& loaded = land.get([&] { return loadLand(folder / kLandFile); });
-        return loaded ? &*loaded : nullptr;
-    }
+    std::filesystem::path worldImageFile;
+    std::filesystem::path shorelineFolder;
+    GshhgAtlas atlas;
+    std::once_flag worldImageRead;
+    std::optional<WorldRaster> worldImage;
+    std::once_flag shorelinesLookedFor;
+
     const WorldRaster* worldRaster() {
-        const auto& loaded =
-            worldImage.get([&] { return loadWorldImage(folder / kWorldImageFile); });
-        return loaded ? &*loaded : nullptr;
+        std::call_once(worldImageRead, [&] { worldImage = loadWorldImage(worldImageFile); });
+        return worldImage ? &*worldImage : nullptr;
+    }
+
+    // The shorelines, borders and rivers the viewport shows, in the detail its pixels need;
+    // nothing, said once, where the data is not installed.
+    GshhgView featuresOf(const BaseMapViewport& viewport) {
+        std::call_once(shorelinesLookedFor, [&] {
+            if (!atlas.hasShorelines()) {
+                log("Base map: no shoreline data, drawing plain sea: no binned GSHHG files in " +
+                    shorelineFolder.string());
+            }
+        });
+        const double mapPointsPerPixel =
+            viewport.visibleRect.size.width / (viewport.size.width * viewport.scale);
+        return atlas.viewOf(viewport.visibleRect, mapPointsPerPixel);
     }
 };
 
-std::filesystem::path BaseMap::defaultDataFolder() {
-    return "/usr/share/cartopy/data";
+std::filesystem::path BaseMap::defaultWorldImageFile() {
+    return "/usr/share/cartopy/data/raster/natural_earth/50-natural-earth-1-downsampled.png";
+}
+
+std::filesystem::path BaseMap::defaultShorelineFolder() {
+    return GshhgAtlas::defaultDataFolder();
 }
 
 const BaseMap& BaseMap::shared() {
-    static const BaseMap map;
-    return map;
+    // Never destroyed: tile renders on other threads may use it while the process ends.
+    static const auto* const map = new BaseMap();
+    return *map;
 }
 
-BaseMap::BaseMap(std::filesystem::path dataFolder) : data_(std::make_unique<Data>()) {
-    data_->folder = std::move(dataFolder);
-}
+BaseMap::BaseMap(std::filesystem::path worldImageFile, std::filesystem::path shorelineFolder)
+    : data_(std::make_unique<Data>(std::move(worldImageFile), std::move(shorelineFolder))) {}
 
 BaseMap::~BaseMap() = default;
 
 void BaseMap::draw(DrawingContext& context, const BaseMapViewport& viewport, MapType type) const {
     if (!viewport.isDrawable()) return;
     const Rect view{{0.0, 0.0}, viewport.size};
-    const CoastlineSet* land = data_->landOutlines();
     // The satellite and hybrid maps fall back to the standard one without their picture.
     const WorldRaster* raster = type == MapType::standard ? nullptr : data_->worldRaster();
+    const bool showsFeatures = !raster || type == MapType::hybrid;
+    const GshhgView features = showsFeatures ? data_->featuresOf(viewport) : GshhgView{};
 
     context.save();
     context.clipToRect(view);
@@ -108,22 +156,15 @@ void BaseMap::draw(DrawingContext& context, const BaseMapViewport& viewport, Map
     } else {
         context.setFillColor(kSeaColor);
         context.fillRect(view);
-        if (land) {
-            Path path;
-            land->addLand(path, viewport);
-            context.setFillColor(kLandColor);
-            context.fillPath(path);
-        }
+        fillShoreAreas(context, features, viewport);
     }
     drawGraticule(context, viewport, kGraticuleColor);
-    if (raster && land && type == MapType::hybrid) {
-        Path path;
-        land->addShorelines(path, viewport);
-        context.setStrokeColor(kShorelineColor);
-        context.setLineWidth(kShorelineWidth);
-        context.strokePath(path);
-    }
+    if (showsFeatures) strokeLines(context, features, viewport, raster != nullptr);
     context.restore();
+}
+
+size_t BaseMap::shorelineCacheBytes() const {
+    return data_->atlas.cachedBytes();
 }
 
 }  // namespace platform

@@ -20,13 +20,29 @@ namespace {
 enum class Layer : int { shore = 0, border = 1, river = 2 };
 constexpr int kLayers = 3;
 constexpr int kResolutions = 5;
-constexpr int kShoreLevels = 4;
 
 constexpr const char* kFilePrefixes[kLayers] = {"binned_GSHHS_", "binned_border_", "binned_river_"};
 constexpr char kResolutionLetters[kResolutions] = {'c', 'l', 'i', 'h', 'f'};
 // How far each resolution's points may lie from the true shore, in metres.
 constexpr double kToleranceMetres[kResolutions] = {25000, 5000, 1000, 200, 40};
 constexpr double kEquatorMetres = 40075016.686;
+
+// The data's level of the polygons around an area: 1 land, 2 lakes of both kinds, 3 islands in
+// them, 4 ponds.
+int levelOf(GshhgArea area) {
+    switch (area) {
+        case GshhgArea::land:
+            return 1;
+        case GshhgArea::lake:
+        case GshhgArea::riverLake:
+            return 2;
+        case GshhgArea::island:
+            return 3;
+        case GshhgArea::pond:
+            break;
+    }
+    return 4;
+}
 
 // The lines kept of each line layer: national borders; permanent and additional major rivers.
 bool keepsLine(Layer layer, int level) {
@@ -165,9 +181,11 @@ struct GshhgAtlas::Data {
                 log("Base map: leaving out a shoreline bin: " + *problem);
                 return bin;
             }
-            for (int level = 1; level <= kShoreLevels; ++level) {
-                auto& rings = bin.areas[static_cast<size_t>(level - 1)];
-                for (const BinRing& ring : shoreRings(std::get<ShoreBinData>(data), level))
+            const auto& shores = std::get<ShoreBinData>(data);
+            for (const GshhgArea area : kGshhgAreas) {
+                auto& rings = bin.areas[static_cast<size_t>(area)];
+                for (const BinRing& ring :
+                     shoreRings(shores, levelOf(area), area == GshhgArea::riverLake))
                     rings.push_back(projected(ring, southWest, degrees));
             }
             return bin;
@@ -266,9 +284,13 @@ GshhgView GshhgAtlas::viewOf(const MapRect& rect, double mapPointsPerPixel) cons
         !std::isfinite(rect.maxY())) {
         return view;
     }
-    const double latitude =
-        coordinateForMapPoint({0, std::clamp(rect.midY(), 0.0, kMapWorldSize)}).latitude;
-    const int wanted = static_cast<int>(resolutionFor(mapPointsPerPixel, latitude));
+    const auto latitudeAt = [](double y) {
+        return coordinateForMapPoint({0, std::clamp(y, 0.0, kMapWorldSize)}).latitude;
+    };
+    const double north = latitudeAt(rect.minY());
+    const double south = latitudeAt(rect.maxY());
+    const double nearestTheEquator = south > 0.0 ? south : std::min(north, 0.0);
+    const int wanted = static_cast<int>(resolutionFor(mapPointsPerPixel, nearestTheEquator));
     view.resolution = static_cast<GshhgResolution>(wanted);
     for (const Layer layer : {Layer::shore, Layer::border, Layer::river}) {
         const auto [file, resolution] = data_->nearestFile(layer, wanted);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -13,16 +14,29 @@ namespace platform {
 // The five resolutions of the GSHHG data, coarsest first, by the letter of their files.
 enum class GshhgResolution : int { crude = 0, low = 1, intermediate = 2, high = 3, full = 4 };
 
+// The areas of a shoreline bin, in the order they are painted: land, the lakes in it and the
+// reaches of rivers too wide to be drawn as lines (river-lakes), the islands in those, and the
+// ponds in the islands.
+enum class GshhgArea : int { land = 0, lake = 1, riverLake = 2, island = 3, pond = 4 };
+inline constexpr GshhgArea kGshhgAreas[] = {GshhgArea::land, GshhgArea::lake, GshhgArea::riverLake,
+                                            GshhgArea::island, GshhgArea::pond};
+constexpr bool isWater(GshhgArea area) {
+    return area == GshhgArea::lake || area == GshhgArea::riverLake || area == GshhgArea::pond;
+}
+
 // One bin of the data projected into map points, ready to be drawn. Immutable once made.
 struct GshhgBin {
+    using Rings = std::vector<std::vector<MapPoint>>;
+
     MapRect bounds;  // the bin's square of the world
-    // Shoreline bins: the part of the bin inside the polygons of each level, as closed rings:
-    // [0] land, [1] lakes in it, [2] islands in those lakes, [3] ponds in those islands. Each
-    // lies inside the one before, so painting them in order, land and water by turns, gives the
-    // map. Rings of one level do not overlap.
-    std::array<std::vector<std::vector<MapPoint>>, 4> areas;
+    // Shoreline bins: the part of the bin inside the polygons of each area, as closed rings,
+    // indexed by GshhgArea. Each lies inside the land (islands and ponds inside a lake), so
+    // painting them in order, land and water by turns, gives the map. Rings of one area do not
+    // overlap.
+    std::array<Rings, std::size(kGshhgAreas)> areas;
+    const Rings& rings(GshhgArea area) const { return areas[static_cast<size_t>(area)]; }
     // Border and river bins: the pieces of line.
-    std::vector<std::vector<MapPoint>> lines;
+    Rings lines;
 
     // What the bin takes in memory.
     size_t byteSize() const;
@@ -71,9 +85,11 @@ public:
     bool hasShorelines() const;
 
     // The bins of shorelines, borders and rivers that meet `rect`, at the resolution for a
-    // pixel of `mapPointsPerPixel` map points at the rect's middle latitude (or the nearest one
-    // installed). A rect reaching past the world's east or west edge gets the bins of the next
-    // copy of the world, each with its offset.
+    // pixel of `mapPointsPerPixel` map points at the rect's latitude nearest the equator, where
+    // its pixels cover the most ground (or the nearest resolution installed): so a rect as tall
+    // as the world, whose south reaches the pole, still gets the detail of its middle. A rect
+    // reaching past the world's east or west edge gets the bins of the next copy of the world,
+    // each with its offset.
     GshhgView viewOf(const MapRect& rect, double mapPointsPerPixel) const;
 
     // The memory the cached bins take.

@@ -114,6 +114,28 @@ std::string GshhgBinnedFile::loadIndexes() {
             return path().string() + ": segment " + std::to_string(s) + " has points past the end";
         }
     }
+    return shore ? loadRiverLakes() : std::string{};
+}
+
+// Which segments belong to river-lakes: lakes whose polygon has a negative area.
+std::string GshhgBinnedFile::loadRiverLakes() {
+    auto ids = file_->values("Id_of_GSHHS_ID");
+    if (auto* problem = std::get_if<std::string>(&ids)) return std::move(*problem);
+    auto areas = file_->realValues("The_km_squared_area_of_polygons");
+    if (auto* problem = std::get_if<std::string>(&areas)) return std::move(*problem);
+    const auto& polygons = std::get<std::vector<int32_t>>(ids);
+    const auto& area = std::get<std::vector<double>>(areas);
+    if (polygons.size() != level_.size()) {
+        return path().string() + ": its polygon index does not match its segments";
+    }
+    riverLake_.assign(polygons.size(), false);
+    for (size_t s = 0; s < polygons.size(); ++s) {
+        if (polygons[s] < 0 || static_cast<size_t>(polygons[s]) >= area.size()) {
+            return path().string() + ": segment " + std::to_string(s) +
+                   " belongs to a polygon the file does not have";
+        }
+        riverLake_[s] = level_[s] == 2 && area[static_cast<size_t>(polygons[s])] < 0.0;
+    }
     return {};
 }
 
@@ -193,8 +215,8 @@ GshhgBinnedFile::Result<ShoreBinData> GshhgBinnedFile::shoreBin(int bin) const {
         data.cornerLevels[static_cast<size_t>(corner)] = (corners >> (9 - 3 * corner)) & 7;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const size_t s = first + i;
-        data.segments.push_back(
-            {level_[s], sideFrom(sides_[s] / 8), sideFrom(sides_[s] % 8), std::move(pieces[i])});
+        data.segments.push_back({level_[s], sideFrom(sides_[s] / 8), sideFrom(sides_[s] % 8),
+                                 std::move(pieces[i]), riverLake_[s]});
     }
     return data;
 }

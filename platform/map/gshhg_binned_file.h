@@ -33,6 +33,9 @@ struct ShoreSegment {
     BinSide entry = BinSide::none;
     BinSide exit = BinSide::none;
     std::vector<BinPoint> points;
+    // A lake that is a reach of a river too wide to be drawn as a line (the data gives these
+    // polygons a negative area).
+    bool riverLake = false;
 };
 
 struct ShoreBinData {
@@ -82,6 +85,7 @@ public:
 private:
     GshhgBinnedFile(std::unique_ptr<NetcdfReader> file, Kind kind);
     std::string loadIndexes();
+    std::string loadRiverLakes();
     // The first segment of a bin and how many it has, checked against the segment index.
     Result<std::pair<size_t, size_t>> segmentsOf(int bin) const;
     // The points of `count` segments from `first` on, read in one range.
@@ -107,7 +111,8 @@ private:
     std::vector<int32_t> firstPoint_;
     std::vector<int32_t> pointCount_;
     std::vector<int32_t> level_;
-    std::vector<int32_t> sides_;  // shore files: entry side times 8 plus exit side
+    std::vector<int32_t> sides_;   // shore files: entry side times 8 plus exit side
+    std::vector<bool> riverLake_;  // shore files
 };
 
 }  // namespace platform

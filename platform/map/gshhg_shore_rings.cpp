@@ -1,5 +1,6 @@
 #include "platform/map/gshhg_shore_rings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -50,24 +51,28 @@ struct Crossing {
 
 }  // namespace
 
-std::vector<BinRing> shoreRings(const ShoreBinData& bin, int level) {
+std::vector<BinRing> shoreRings(const ShoreBinData& bin, int level, bool riverLakes) {
+    const auto wanted = [&](const ShoreSegment& segment) {
+        return segment.level == level && segment.riverLake == riverLakes;
+    };
     // The data runs every shoreline with land on its left, so a lake's (or a pond's) inside is
     // on its right: those pieces are walked backwards.
     const bool waterInside = level % 2 == 0;
     std::vector<ShoreSegment> turned;
     if (waterInside) {
         for (const ShoreSegment& segment : bin.segments) {
-            if (segment.level != level) continue;
+            if (!wanted(segment)) continue;
             turned.push_back({segment.level,
                               segment.exit,
                               segment.entry,
-                              {segment.points.rbegin(), segment.points.rend()}});
+                              {segment.points.rbegin(), segment.points.rend()},
+                              segment.riverLake});
         }
     }
     std::vector<BinRing> rings;
     std::vector<Crossing> crossings;
     for (const ShoreSegment& segment : waterInside ? turned : bin.segments) {
-        if (segment.level != level || segment.points.empty()) continue;
+        if (!wanted(segment) || segment.points.empty()) continue;
         if (segment.entry == BinSide::none || segment.exit == BinSide::none) {
             rings.push_back(segment.points);
         } else {
@@ -76,7 +81,14 @@ std::vector<BinRing> shoreRings(const ShoreBinData& bin, int level) {
         }
     }
     if (crossings.empty()) {
-        if (bin.cornerLevels[0] >= level)
+        // All in or all out by the corner's level, unless the level's other kind of lake crosses
+        // the bin: then the corner lies in that lake or on land, since lakes do not hold each
+        // other. And no bin lies wholly inside a river.
+        const bool otherKindCrosses =
+            std::any_of(bin.segments.begin(), bin.segments.end(), [&](const ShoreSegment& s) {
+                return s.level == level && s.entry != BinSide::none && s.exit != BinSide::none;
+            });
+        if (!riverLakes && !otherKindCrosses && bin.cornerLevels[0] >= level)
             rings.push_back({kCorners[0], kCorners[1], kCorners[2], kCorners[3]});
         return rings;
     }

@@ -16,6 +16,9 @@ using BinRing = std::vector<BinPoint>;
 // the bin come as they are; a bin that no shoreline of the level crosses is all inside or all
 // outside, as its south-west corner's level says. Filled with either rule, the rings of
 // neighbouring bins meet without a seam.
-std::vector<BinRing> shoreRings(const ShoreBinData& bin, int level);
+//
+// The lakes of level 2 come in two kinds: `riverLakes` picks the wide reaches of rivers, else the
+// other lakes. No bin lies wholly inside a river, so a bin that no river-lake crosses has none.
+std::vector<BinRing> shoreRings(const ShoreBinData& bin, int level, bool riverLakes = false);
 
 }  // namespace platform

@@ -24,12 +24,14 @@ MapView::MapView(const Rect& frame)
           [this](const View& view) { return takesTouches(view); })),
       userLocationLayer_(std::make_shared<AnnotationLayer>()),
       userLocationView_(std::make_shared<UserLocationView>(userLocation_)),
+      calloutLayer_(std::make_shared<AnnotationLayer>()),
+      callout_(std::make_shared<CalloutView>()),
       baseMapRenderer_(
           std::shared_ptr<const BaseMapRenderer>(std::shared_ptr<void>{}, &BaseMap::shared())) {
     // Markers near the edges show in part, and no further.
     setClipsToBounds(true);
-    for (const auto& layer : std::initializer_list<std::shared_ptr<View>>{tiles_, annotationLayer_,
-                                                                          userLocationLayer_}) {
+    for (const auto& layer : std::initializer_list<std::shared_ptr<View>>{
+             tiles_, annotationLayer_, userLocationLayer_, calloutLayer_}) {
         layer->setFrame(bounds());
         addSubview(layer);
     }
@@ -119,8 +121,8 @@ void MapView::layoutSubviews() {
         framedSize_ = bounds().size;
         changeFraming(framing_.normalized(framingSize()), false);
     }
-    for (const auto& layer : std::initializer_list<View*>{tiles_.get(), annotationLayer_.get(),
-                                                          userLocationLayer_.get()}) {
+    for (const auto& layer : std::initializer_list<View*>{
+             tiles_.get(), annotationLayer_.get(), userLocationLayer_.get(), calloutLayer_.get()}) {
         if (layer->frame() != bounds()) layer->setFrame(bounds());
     }
     tiles_->show(tileScene());
@@ -129,6 +131,7 @@ void MapView::layoutSubviews() {
         layoutAnnotationViews();
     }
     placeUserLocation();
+    placeCallout();
 }
 
 Size MapView::framingSize() const {

@@ -12,6 +12,7 @@
 #include "platform/map/annotation_index.h"
 #include "platform/map/annotation_view.h"
 #include "platform/map/base_map_renderer.h"
+#include "platform/map/callout_view.h"
 #include "platform/map/default_annotation_views.h"
 #include "platform/map/geometry.h"
 #include "platform/map/map_tile_layer.h"
@@ -23,6 +24,7 @@
 namespace platform {
 
 class AnnotationLayer;
+class GestureRecognizer;
 class MapView;
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
@@ -93,6 +95,15 @@ public:
         MapView& /*mapView*/, const std::shared_ptr<Overlay>& /*overlay*/) {
         return nullptr;
     }
+
+    // An annotation's view was selected (a tap on it, or selectAnnotation), and deselected (a
+    // tap on the bare map, another selection, deselectAnnotation, or its annotation leaving the
+    // map).
+    virtual void didSelectAnnotationView(MapView& /*mapView*/, AnnotationView& /*view*/) {}
+    virtual void didDeselectAnnotationView(MapView& /*mapView*/, AnnotationView& /*view*/) {}
+    // The Button that is the right accessory of the selected view's callout was tapped.
+    virtual void calloutAccessoryControlTapped(MapView& /*mapView*/, AnnotationView& /*view*/,
+                                               View& /*control*/) {}
 };
 
 // The phone's map view: the base map, the overlays over it and the annotations' views over
@@ -126,6 +137,12 @@ public:
 // view or the map. A point on the map hits the topmost view under it (View::hitTest), the
 // user location's marker (viewForAnnotation of the user location) over all of them, or else
 // the map view itself.
+//
+// One annotation at a time is selected: a tap selects the annotation of the topmost view under
+// the finger, a tap on the bare map deselects. The selected annotation's view is drawn over the
+// others and kept while the annotation stays on the map, even out of view, and its callout
+// (CalloutView, when the view can show one) stands above it, moving with it as the map moves
+// and closing when it is deselected.
 //
 // An annotation's coordinate changed inside a view animation (ViewAnimation) on a map in a
 // window glides: its view moves in map space from where it was shown to the new point, so that
@@ -247,6 +264,15 @@ public:
     const std::vector<std::shared_ptr<Overlay>>& overlays() const { return overlays_; }
     std::shared_ptr<OverlayView> viewForOverlay(const Overlay& overlay) const;
 
+    // Selection (see above). Selecting an annotation that is not on the map, or the one
+    // selected, changes nothing; so does deselecting one that is not selected. The animated
+    // flag is kept for the callers' sake: callouts appear and go at once.
+    const std::shared_ptr<Annotation>& selectedAnnotation() const { return selected_; }
+    void selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated);
+    void deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated);
+    // The callout while one is shown, or nullptr.
+    std::shared_ptr<CalloutView> calloutView() const;
+
     TileStatistics tileStatistics() const { return tiles_->statistics(); }
 
 protected:
@@ -309,6 +335,11 @@ private:
     void placeUserLocation();
     bool takesTouches(const View& view) const;
 
+    // Selection.
+    void tapped(GestureRecognizer& tap);
+    void showCallout(AnnotationView& view);
+    void placeCallout();
+
     // Glides.
     void startGlide(const ViewAnimation& animation, const std::shared_ptr<Annotation>& annotation,
                     MapPoint from, MapPoint to);
@@ -336,6 +367,10 @@ private:
     std::shared_ptr<AnnotationLayer> annotationLayer_;
     std::shared_ptr<AnnotationLayer> userLocationLayer_;
     std::shared_ptr<UserLocationView> userLocationView_;
+
+    std::shared_ptr<AnnotationLayer> calloutLayer_;
+    std::shared_ptr<CalloutView> callout_;
+    std::shared_ptr<Annotation> selected_;
 
     AnnotationViews annotationViews_;  // by annotation, at the last layout
     std::vector<std::shared_ptr<AnnotationView>> reusableAnnotationViews_;

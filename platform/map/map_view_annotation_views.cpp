@@ -46,6 +46,8 @@ void MapView::layoutAnnotationViews() {
             if (area.contains({at.x + offset, at.y})) show(glide.annotation);
         }
     }
+    // The selected annotation keeps its view and its callout wherever the map is moved.
+    if (selected_) show(selected_);
 
     // What is left of the last layout's views belongs to annotations no longer in view.
     for (auto& [annotation, left] : annotationViews_) {
@@ -55,6 +57,12 @@ void MapView::layoutAnnotationViews() {
     annotationViews_ = std::move(shown);
     for (const auto& view : joining)
         annotationLayer_->addSubview(view);
+    if (selected_) {
+        if (const auto found = annotationViews_.find(selected_.get());
+            found != annotationViews_.end()) {
+            annotationLayer_->bringSubviewToFront(found->second.view.get());
+        }
+    }
     for (const auto& [annotation, entry] : annotationViews_)
         place(*entry.view, shownMapPoint(*annotation));
 

@@ -37,6 +37,10 @@ void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
 }
 
 void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    // The selected annotation's callout closes as it leaves; its view is still known here.
+    if (selected_ && std::ranges::find(annotations, selected_) != annotations.end()) {
+        deselectAnnotation(selected_, false);
+    }
     std::unordered_set<const Annotation*> removed;
     for (const auto& annotation : annotations) {
         if (!annotation || annotation == userLocation_ || !index_.remove(annotation.get())) {
@@ -167,6 +171,11 @@ AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationLis
 
 bool MapView::replaceAnnotations(AnnotationReplacement& replacement) {
     if (replacement.base_.get() != &annotations_->list) return false;
+    // As in removeAnnotations: the selected annotation's callout closes as it leaves.
+    if (selected_ &&
+        std::ranges::find(replacement.leaving_, selected_) != replacement.leaving_.end()) {
+        deselectAnnotation(selected_, false);
+    }
     const bool userLocationShown = isUserLocationOnMap();
     std::swap(annotations_, replacement.annotations_);
     std::swap(index_, replacement.index_);
@@ -227,8 +236,9 @@ void MapView::annotationCoordinateDidChange(Annotation& annotation) {
     setAnnotationViewsNeedLayout();
 }
 
-void MapView::annotationTitlesDidChange(Annotation&) {
-    // No callout shows the titles yet.
+void MapView::annotationTitlesDidChange(Annotation& annotation) {
+    if (&annotation != selected_.get() || !callout_->superview()) return;
+    if (const auto view = viewForAnnotation(annotation)) showCallout(*view);
 }
 
 }  // namespace platform

@@ -18,8 +18,8 @@ void MapView::attachGestures() {
     addGestureRecognizer(std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer& pinch) {
         pinched(static_cast<PinchGestureRecognizer&>(pinch));
     }));
-    // Taps will select annotations; until then the map takes a tap and does nothing with it.
-    addGestureRecognizer(std::make_shared<TapGestureRecognizer>(GestureRecognizer::Action{}));
+    addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& tap) { tapped(tap); }));
 }
 
 void MapView::panned(PanGestureRecognizer& pan) {

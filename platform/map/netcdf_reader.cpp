@@ -3,15 +3,27 @@
 #include <H5Epublic.h>
 #include <netcdf.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
 namespace platform {
 namespace {
 
+// Never destroyed: the exit hold below keeps it locked while the process ends.
 std::mutex& netcdfMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
+}
+
+// Tiles render on threads that the process never joins, so one may be inside libnetcdf while the
+// process exits, and HDF5, under it, shuts itself down from an exit handler of its own. Once
+// HDF5 has started (and registered that handler), an exit handler of ours, which therefore runs
+// first, takes the lock for good: a reader at work finishes its call, and no call starts after.
+// Called with the lock held.
+void holdTheLockAtExit() {
+    static const bool registered = std::atexit([] { netcdfMutex().lock(); }) == 0;
+    static_cast<void>(registered);
 }
 
 // Held for every call into libnetcdf. HDF5, under it, prints its own errors to stderr, per
@@ -37,6 +49,7 @@ NetcdfReader::Result<std::unique_ptr<NetcdfReader>> NetcdfReader::open(
     const std::filesystem::path& path) {
     const NetcdfLock hold;
     int id = 0;
+    holdTheLockAtExit();
     if (const int status = nc_open(path.c_str(), NC_NOWRITE, &id); status != NC_NOERR) {
         return path.string() + ": " + nc_strerror(status);
     }
@@ -111,6 +124,21 @@ NetcdfReader::Result<std::vector<int32_t>> NetcdfReader::values(const char* vari
     const auto size = length(variable);
     if (const auto* problem = std::get_if<std::string>(&size)) return *problem;
     return values(variable, 0, std::get<size_t>(size));
+}
+
+NetcdfReader::Result<std::vector<double>> NetcdfReader::realValues(const char* variable) const {
+    const auto size = length(variable);
+    if (const auto* problem = std::get_if<std::string>(&size)) return *problem;
+    std::vector<double> read(std::get<size_t>(size));
+    if (read.empty()) return read;
+    const NetcdfLock hold;
+    const auto found = variableId(variable);
+    if (const auto* problem = std::get_if<std::string>(&found)) return *problem;
+    if (const int status = nc_get_var_double(id_, std::get<int>(found), read.data());
+        status != NC_NOERR) {
+        return failure(variable, nc_strerror(status));
+    }
+    return read;
 }
 
 }  // namespace platform

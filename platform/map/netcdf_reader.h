@@ -35,6 +35,8 @@ public:
     Result<std::vector<int32_t>> values(const char* variable, size_t start, size_t count) const;
     // Every value of a one-dimensional variable.
     Result<std::vector<int32_t>> values(const char* variable) const;
+    // Every value of a one-dimensional variable, as real numbers.
+    Result<std::vector<double>> realValues(const char* variable) const;
 
 private:
     NetcdfReader(std::filesystem::path path, int id);

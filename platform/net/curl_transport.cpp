@@ -202,6 +202,9 @@ std::optional<Error> CurlTransport::Transfer::configure(
         return netError(NetErrorCode::transferFailed,
                         "Unsupported request method " + request_.method());
     }
+    if (isGet && !request_.body().empty()) {
+        return netError(NetErrorCode::transferFailed, "A GET request carries no body");
+    }
     easy_ = curl_easy_init();
     if (!easy_) return netError(NetErrorCode::transferFailed, "Could not start a transfer");
     maxBodyBytes_ = maxBodyBytes;
@@ -212,13 +215,17 @@ std::optional<Error> CurlTransport::Transfer::configure(
         headerLines_ = curl_slist_append(headerLines_, line.c_str());
     }
     if (isPost) {
-        // The body is empty; curl would otherwise label it as a form.
+        // Without a type of its own, curl would label the body as a form.
         if (!request_.headers().value("Content-Type")) {
             headerLines_ = curl_slist_append(headerLines_, "Content-Type:");
         }
+        // The body goes out at once, without first waiting for the server's "100 Continue".
+        headerLines_ = curl_slist_append(headerLines_, "Expect:");
+        // The request, and so its body, lives as long as the transfer.
+        const std::string& body = request_.body();
         curl_easy_setopt(easy_, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     } else {
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     }

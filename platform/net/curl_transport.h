@@ -31,7 +31,8 @@ public:
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
 
-    // Only GET and POST are carried; a POST sends an empty body (Content-Length 0).
+    // Only GET and POST are carried; a POST sends its body (Content-Length 0 when it has none),
+    // and a GET with a body is refused.
     std::shared_ptr<HttpTransfer> start(const HttpRequest& request, Completion completion) override;
 
     // A host counts as reachable when its name resolves; the lookup runs on the global queue.

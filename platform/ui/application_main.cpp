@@ -18,6 +18,9 @@
 namespace platform {
 namespace {
 
+// The lifecycle of the run in progress, for the URLs handed to it.
+ApplicationLifecycle* runningLifecycle = nullptr;
+
 std::ostream& complain() {
     return std::cerr << Bundle::main().executableName << ": ";
 }
@@ -100,6 +103,10 @@ int applicationMain(const ApplicationOptions& options, const DelegateFactory& ma
     keepPictureMemoryForReuse();
 
     ApplicationLifecycle lifecycle(makeDelegate());
+    runningLifecycle = &lifecycle;
+    struct Ended {
+        ~Ended() { runningLifecycle = nullptr; }
+    } ended;
     // Watched before the desktop window opens, so its library leaves these signals to us.
     const TerminationSignals signals([&lifecycle](int) { lifecycle.terminate(); });
     lifecycle.launch(options.launchURL);
@@ -117,6 +124,10 @@ int applicationMain(const ApplicationOptions& options, const DelegateFactory& ma
     runMainLoop([&lifecycle] { return lifecycle.isTerminated(); });
     if (screenshotTimer) screenshotTimer->invalidate();
     return exitCode;
+}
+
+bool openURLInRunningProgram(const std::string& url) {
+    return runningLifecycle && runningLifecycle->openURL(url);
 }
 
 }  // namespace platform

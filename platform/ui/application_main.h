@@ -50,4 +50,10 @@ void runMainLoopUntil(const std::function<bool()>& finished);
 int applicationMain(const ApplicationOptions& options, const DelegateFactory& makeDelegate,
                     const MainLoopRunner& runMainLoop = runMainLoopUntil);
 
+// Hands a URL to the program that applicationMain runs, as the system does when the user opens
+// one of the program's URLs while it runs: the delegate's openURL answer, or false while no
+// program runs (outside applicationMain, before the launch, after the termination). Main thread
+// only.
+bool openURLInRunningProgram(const std::string& url);
+
 }  // namespace platform

@@ -88,6 +88,9 @@ std::optional<Image> glyphForSystemItem(BarButtonSystemItem item, double scale) 
         case BarButtonSystemItem::organize:
             draw = drawOrganize;
             break;
+        case BarButtonSystemItem::done:
+        case BarButtonSystemItem::cancel:
+        case BarButtonSystemItem::edit:
         case BarButtonSystemItem::flexibleSpace:
         case BarButtonSystemItem::fixedSpace:
             return std::nullopt;

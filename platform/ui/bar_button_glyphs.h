@@ -8,7 +8,7 @@
 namespace platform {
 
 // The white picture a toolbar shows for a system item, 20 x 20 points at `scale`; nothing for
-// the spaces.
+// the spaces and the items shown as titles.
 std::optional<Image> glyphForSystemItem(BarButtonSystemItem item, double scale);
 
 }  // namespace platform

@@ -1,12 +1,45 @@
 #include "platform/ui/bar_button_item.h"
 
+#include "platform/foundation/localized.h"
 #include "platform/graphics/image_catalog.h"
 #include "platform/ui/toolbar.h"
 
 namespace platform {
+namespace {
+
+// The title of a system item shown as text, or nothing for one shown as a picture or a space.
+std::string systemItemTitle(BarButtonSystemItem item) {
+    switch (item) {
+        case BarButtonSystemItem::done:
+            return localized("Done");
+        case BarButtonSystemItem::cancel:
+            return localized("Cancel");
+        case BarButtonSystemItem::edit:
+            return localized("Edit");
+        default:
+            return {};
+    }
+}
+
+BarButtonItemStyle systemItemStyle(BarButtonSystemItem item) {
+    switch (item) {
+        case BarButtonSystemItem::done:
+            return BarButtonItemStyle::done;
+        case BarButtonSystemItem::cancel:
+        case BarButtonSystemItem::edit:
+            return BarButtonItemStyle::bordered;
+        default:
+            return BarButtonItemStyle::plain;
+    }
+}
+
+}  // namespace
 
 BarButtonItem::BarButtonItem(BarButtonSystemItem systemItem, Action action)
-    : systemItem_(systemItem), action_(std::move(action)) {}
+    : systemItem_(systemItem),
+      style_(systemItemStyle(systemItem)),
+      title_(systemItemTitle(systemItem)),
+      action_(std::move(action)) {}
 
 BarButtonItem::BarButtonItem(std::optional<Image> image, BarButtonItemStyle style, Action action)
     : style_(style), image_(std::move(image)), action_(std::move(action)) {}

@@ -10,8 +10,12 @@ namespace platform {
 
 class Toolbar;
 
-// The phone's system items, by their values there (the Add item is 4).
+// The phone's system items, by their values there (the Add item is 4). Done, Cancel and Edit
+// are titles in the user's language, Done in the done style and the other two bordered.
 enum class BarButtonSystemItem {
+    done = 0,
+    cancel = 1,
+    edit = 2,
     add = 4,
     flexibleSpace = 5,
     fixedSpace = 6,

@@ -51,6 +51,11 @@ void Button::setBordered(bool bordered) {
     setNeedsDisplay();
 }
 
+void Button::setBezelColor(Color color) {
+    bezelColor_ = color;
+    setNeedsDisplay();
+}
+
 void Button::setEnabled(bool enabled) {
     enabled_ = enabled;
     tap_->setEnabled(enabled);
@@ -86,13 +91,16 @@ void Button::drawContent(DrawingContext& context, const Rect& rect) const {
         context.drawImage(*backgroundImage_, rect);
     } else if (bordered_) {
         const Path bezel = Path::roundedRect(rect.insetBy(0.5, 0.5), kBezelRadius);
-        context.setFillColor(Color::gray(1.0, 0.15));
+        context.setFillColor(bezelColor_);
         context.fillPath(bezel);
         context.setStrokeColor(Color::gray(1.0, 0.5));
         context.setLineWidth(1.0);
         context.strokePath(bezel);
     }
-    // The image and the title side by side, centred as one.
+    drawImageAndTitle(context, rect);
+}
+
+void Button::drawImageAndTitle(DrawingContext& context, const Rect& rect) const {
     const Size content = contentSize();
     double x = rect.midX() - (content.width - 2 * kPadding) / 2.0;
     if (image_) {

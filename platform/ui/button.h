@@ -18,6 +18,8 @@ class TapGestureRecognizer;
 // ignores taps.
 class Button : public View {
 public:
+    static constexpr Color kPlainBezelColor = Color::gray(1.0, 0.15);
+
     using Action = std::function<void(Button&)>;
 
     explicit Button(const Rect& frame = {});
@@ -34,6 +36,9 @@ public:
     void setBackgroundImage(std::optional<Image> image);
     bool isBordered() const { return bordered_; }
     void setBordered(bool bordered);
+    // The fill of the bordered bezel: a faint white unless set.
+    Color bezelColor() const { return bezelColor_; }
+    void setBezelColor(Color color);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
@@ -46,16 +51,19 @@ public:
 
 protected:
     void draw(DrawingContext& context, const Rect& rect) override;
+    // The background (image or bezel), then the image and the title.
+    virtual void drawContent(DrawingContext& context, const Rect& rect) const;
+    // The image and the title side by side, centred as one.
+    void drawImageAndTitle(DrawingContext& context, const Rect& rect) const;
 
 private:
-    void drawContent(DrawingContext& context, const Rect& rect) const;
-
     std::string title_;
     Color titleColor_ = Color::whiteColor();
     TextStyle font_{"Helvetica-Bold", 15};
     std::optional<Image> image_;
     std::optional<Image> backgroundImage_;
     bool bordered_ = false;
+    Color bezelColor_ = kPlainBezelColor;
     bool enabled_ = true;
     Action action_;
     std::shared_ptr<TapGestureRecognizer> tap_;

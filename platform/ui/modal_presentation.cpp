@@ -3,6 +3,7 @@
 #include "platform/foundation/log.h"
 #include "platform/ui/appearance_transition.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_animation.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -14,6 +15,25 @@ namespace {
 
 std::weak_ptr<Window> weakWindow(Window& window) {
     return std::static_pointer_cast<Window>(window.shared_from_this());
+}
+
+constexpr double kCrossDissolveDuration = 0.35;
+
+// How an animated cross-dissolve is shown: the presented view fades in over the screen it
+// covers, or out over the screen coming back, and the change ends when the fade has. The other
+// styles are not drawn: their change ends on the next turn of the main loop.
+TransitionShowing dissolving(ModalTransitionStyle style, bool animated,
+                             const std::shared_ptr<View>& view, bool appearing) {
+    if (!animated || style != ModalTransitionStyle::crossDissolve) return {};
+    if (appearing) view->setAlpha(0.0);
+    return [view, appearing](std::function<void()> rest) {
+        ViewAnimation::animate(
+            kCrossDissolveDuration, 0, 0, [&] { view->setAlpha(appearing ? 1.0 : 0.0); },
+            [view, rest = std::move(rest)](bool) {
+                rest();
+                view->setAlpha(1.0);  // whole again should it be shown again
+            });
+    };
 }
 
 }  // namespace
@@ -48,12 +68,20 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         if (auto w = windowRef.lock()) w->setInTransition(false);
         if (self->view_) self->view_->removeFromSuperview();
     };
-    runAppearanceTransition(self, controller, animated, settle, std::move(completion));
+    runAppearanceTransition(
+        self, controller, animated, settle, std::move(completion),
+        dissolving(controller->modalTransitionStyle(), animated, arrivingView, true));
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    if (auto presenter = presenting_.lock()) return presenter;
+    auto parent = parent_.lock();
+    return parent ? parent->presentingViewController() : nullptr;
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     if (!presented_) {
-        if (auto presenter = presenting_.lock()) {
+        if (auto presenter = presentingViewController()) {
             presenter->dismissViewController(animated, std::move(completion));
         }
         return;
@@ -87,7 +115,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             link->presenting_.reset();
         }
     };
-    runAppearanceTransition(top, self, animated, settle, std::move(completion));
+    runAppearanceTransition(top, self, animated, settle, std::move(completion),
+                            dissolving(top->modalTransitionStyle(), animated, top->view_, false));
 }
 
 }  // namespace platform

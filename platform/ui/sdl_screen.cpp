@@ -180,7 +180,10 @@ void SdlScreen::pump() {
                 int x = 0;
                 int y = 0;
                 SDL_GetMouseState(&x, &y);
-                window_->pinch(pointFor(x, y), std::pow(kWheelStepScale, event.wheel.y));
+                const Point point = pointFor(x, y);
+                if (!window_->scrollWheel(point, event.wheel.y)) {
+                    window_->pinch(point, std::pow(kWheelStepScale, event.wheel.y));
+                }
                 break;
             }
             default:

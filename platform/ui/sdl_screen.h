@@ -18,8 +18,9 @@ enum class DesktopWindowEvent { closeRequested, minimized, restored };
 // first opens at 320 x 480 points times the window's scale, or smaller where the display's usable
 // area is smaller; it can be resized, and the screen is scaled to fill it with its shape kept
 // (black bars beside or above it). The mouse is the finger: a click taps, a drag pans, a held
-// button long-presses, and each wheel step is a pinch at the pointer (1.25 times spread per step
-// up, pinched per step down). Its events are pumped and its frames shown from a repeating 60 Hz
+// button long-presses, and each wheel step scrolls the view under the pointer that scrolls (a
+// table) or else is a pinch at the pointer (1.25 times spread per step up, pinched per step
+// down). Its events are pumped and its frames shown from a repeating 60 Hz
 // timer on the main run loop, never from another thread. Main thread only.
 class SdlScreen final : public WindowHost {
 public:

@@ -15,6 +15,7 @@ constexpr double kSpacing = 8.0;
 constexpr double kButtonHeight = 30.0;
 constexpr double kMinimumButtonWidth = 30.0;
 const TextStyle kItemFont{"Helvetica-Bold", 12};
+constexpr Color kDoneBezelColor = Color::rgba(0.2, 0.45, 0.9, 0.9);
 
 struct BarColors {
     Color lower;
@@ -98,6 +99,9 @@ void Toolbar::layoutItems() {
                                                  : std::nullopt);
             button->setTitle(item.title());
             button->setBordered(item.style() != BarButtonItemStyle::plain);
+            button->setBezelColor(item.style() == BarButtonItemStyle::done
+                                      ? kDoneBezelColor
+                                      : Button::kPlainBezelColor);
             button->setEnabled(item.isEnabled());
             widths[i] = std::max(button->contentSize().width, kMinimumButtonWidth);
         }

@@ -5,12 +5,15 @@
 
 #include "platform/foundation/log.h"
 #include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/view_property_animation.h"
 
 namespace platform {
 
 View::View(const Rect& frame) : center_(frame.center()), bounds_({0, 0}, frame.size) {}
 
 View::~View() {
+    stopAnimation(frameAnimation_);
+    stopAnimation(alphaAnimation_);
     for (auto& subview : subviews_)
         subview->superview_ = nullptr;
     for (auto& recognizer : recognizers_)
@@ -23,10 +26,13 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    if (frame == this->frame()) return;
+    const Rect shownBefore = presentationFrame();
     const Size oldSize = bounds_.size;
     center_ = frame.center();
     bounds_.size = frame.size;
     if (oldSize != frame.size) sizeDidChange(oldSize);
+    frameChanged(shownBefore);
     setNeedsFrame();
 }
 
@@ -38,7 +44,10 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    if (center == center_) return;
+    const Rect shownBefore = presentationFrame();
     center_ = center;
+    frameChanged(shownBefore);
     setNeedsFrame();
 }
 
@@ -133,7 +142,11 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setAlpha(double alpha) {
-    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_) return;
+    const double shownBefore = presentationAlpha();
+    alpha_ = alpha;
+    alphaChanged(shownBefore);
     setNeedsFrame();
 }
 

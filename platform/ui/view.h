@@ -13,6 +13,7 @@ namespace platform {
 
 class DrawingContext;
 class GestureRecognizer;
+class ViewPropertyAnimation;
 class Window;
 
 // A rectangle of the screen with its own drawing, a place in a tree of views and the gesture
@@ -21,8 +22,10 @@ class Window;
 // the last one on top; a view draws (through draw()) only when it has asked with
 // setNeedsDisplay(), at most once per frame, and its drawing is kept and composed into every
 // frame until it asks again. A view that asks with setNeedsLayout() has layoutSubviews() called
-// once before the next frame is drawn. Views are made with std::make_shared; a superview owns
-// its subviews. Main thread only.
+// once before the next frame is drawn. A change of the frame (or centre) or of the alpha made
+// inside a view animation's block, on a view in a window, is shown on its way there (see
+// ViewAnimation); the view takes no touches while it is, unless the animation allows them. Views
+// are made with std::make_shared; a superview owns its subviews. Main thread only.
 class View : public std::enable_shared_from_this<View> {
 public:
     explicit View(const Rect& frame = {});
@@ -37,6 +40,9 @@ public:
     void setBounds(const Rect& bounds);
     Point center() const { return center_; }
     void setCenter(Point center);
+    // The frame as shown now: the frame, or while an animation moves the view, where it stands
+    // on the way.
+    Rect presentationFrame() const;
 
     // The tree.
     View* superview() const { return superview_; }
@@ -60,6 +66,8 @@ public:
     void setHidden(bool hidden);
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);  // clamped to [0, 1]
+    // The alpha as shown now, likewise.
+    double presentationAlpha() const;
     Color backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(Color color);
     bool clipsToBounds() const { return clipsToBounds_; }
@@ -105,6 +113,10 @@ public:
     Point convertPointFromView(Point point, const View* view) const;
     Rect convertRectToView(const Rect& rect, const View* view) const;
 
+    // A turn of the mouse wheel over the view, `lines` steps away from the user (negative:
+    // towards); true when the view scrolled by it. The default scrolls nothing.
+    virtual bool scrollByWheel(double /*lines*/) { return false; }
+
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
@@ -129,6 +141,14 @@ protected:
     void setNeedsFrame() const;
 
 private:
+    friend class ViewPropertyAnimation;
+    // After a change of the frame or the alpha from what was shown: shows the way there when an
+    // animation's block is running, else puts an animation of it still running at its end.
+    void frameChanged(const Rect& shownBefore);
+    void alphaChanged(double shownBefore);
+    void stopAnimation(std::shared_ptr<ViewPropertyAnimation>& running);
+    void propertyAnimationEnded(const ViewPropertyAnimation& animation);
+    bool isAnimatingWithoutTouches() const;
     void adopt(const std::shared_ptr<View>& view);
     bool canAdopt(const View& view) const;
     void sizeDidChange(Size oldSize);
@@ -154,6 +174,8 @@ private:
     bool needsLayout_ = false;
     bool needsDisplay_ = true;
     std::optional<Image> contents_;  // what draw() drew last; nothing when it drew nothing
+    std::shared_ptr<ViewPropertyAnimation> frameAnimation_;  // while one runs
+    std::shared_ptr<ViewPropertyAnimation> alphaAnimation_;
 };
 
 }  // namespace platform

@@ -31,7 +31,9 @@ struct AnimationTiming {
 // View animations, as on the phone. animate() runs its block at once; the changes the block
 // makes to things that can animate are shown gradually from where those things stand on screen
 // to their new state, the other changes take effect at once. What can animate: the coordinate
-// of an annotation on a map view in a window (its view glides there in map space).
+// of an annotation on a map view in a window (its view glides there in map space), and the frame
+// (or centre) and the alpha of a view in a window (a frame shown at another size than the view's
+// stretches its drawing).
 //
 // The change itself is made at once, so everything that reads it (an annotation's coordinate,
 // the annotations in a map rect) sees the new state; only the showing lags. A new animated

@@ -3,6 +3,8 @@
 #include "platform/foundation/log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/layout_registry.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 
@@ -80,6 +82,23 @@ void ViewController::endAppearanceTransition() {
         appearance_ = Appearance::disappeared;
         viewDidDisappear(appearanceAnimated_);
     }
+}
+
+void ViewController::setTitle(std::string title) {
+    title_ = std::move(title);
+    navigationItem()->setTitle(title_);
+}
+
+const std::shared_ptr<NavigationItem>& ViewController::navigationItem() {
+    if (!navigationItem_) {
+        navigationItem_ = std::make_shared<NavigationItem>();
+        navigationItem_->setTitle(title_);
+    }
+    return navigationItem_;
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    return std::dynamic_pointer_cast<NavigationController>(parent_.lock());
 }
 
 std::string ViewController::describe() const {

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class NavigationController;
+class NavigationItem;
 class View;
 
 // The phone's values.
@@ -24,9 +26,11 @@ enum class InterfaceOrientation {
 // controllers do.
 //
 // Appearance: viewWillAppear / viewWillDisappear run when a change of screen starts, and
-// viewDidAppear / viewDidDisappear on the next turn of the main loop, when it has settled; the
-// leaving screen hears each step before the arriving one. Animated or not, no animation is
-// drawn: a change always settles on the next loop turn.
+// viewDidAppear / viewDidDisappear when it has settled; the leaving screen hears each step
+// before the arriving one. An animated presentation or dismissal in the cross-dissolve style is
+// drawn: the presented screen fades in over the one it covers (or out over the one coming back)
+// in 0.35 s, taking no touches meanwhile, and the change settles when the fade ends. Every other
+// change is not drawn and settles on the next loop turn.
 //
 // Memory warnings: the controller's view is released, and viewDidUnload called, when the view is
 // not in a window (a screen covered by a modal one is not); the next access loads it again and
@@ -77,12 +81,27 @@ public:
     // when it was unloaded meanwhile).
     void dismissViewController(bool animated, std::function<void()> completion = {});
     const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
-    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+    std::shared_ptr<ViewController> presentingViewController() const;
 
     ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
     void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
 
+    // The screen's title, which its navigation item takes over.
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    // What a navigation bar shows while this screen is on top; made on first use.
+    const std::shared_ptr<NavigationItem>& navigationItem();
+
+    // The container this screen is shown in (a navigation controller), if any. A screen in a
+    // container is presented and dismissed with it: presentingViewController() is then the
+    // container's presenter, and dismissViewController() on the screen dismisses the container.
+    std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+    // The navigation controller the screen is shown in, if any.
+    std::shared_ptr<NavigationController> navigationController() const;
+
 private:
+    friend class NavigationController;
+
     enum class Appearance { disappeared, appearing, appeared, disappearing };
 
     std::string describe() const;
@@ -93,6 +112,9 @@ private:
     bool appearanceAnimated_ = false;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
+    std::weak_ptr<ViewController> parent_;
+    std::string title_;
+    std::shared_ptr<NavigationItem> navigationItem_;
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::coverVertical;
     NotificationCenter::Token memoryWarnings_;
 };

@@ -74,8 +74,9 @@ void View::composeContents(DrawingContext& context) const {
 }
 
 void View::renderInContext(DrawingContext& context) const {
-    if (hidden_ || alpha_ <= 0.0) return;
-    const bool translucent = alpha_ < 1.0;
+    const double alpha = presentationAlpha();
+    if (hidden_ || alpha <= 0.0) return;
+    const bool translucent = alpha < 1.0;
     if (translucent) context.beginTransparencyLayer();
     context.save();
     const Rect local{{0, 0}, bounds_.size};
@@ -87,14 +88,19 @@ void View::renderInContext(DrawingContext& context) const {
     composeContents(context);
     context.translate(-bounds_.minX(), -bounds_.minY());
     for (const auto& subview : subviews_) {
-        const Rect f = subview->frame();
+        // Where an animation shows it, stretched when it shows another size than its own.
+        const Rect f = subview->presentationFrame();
+        const Size size = subview->bounds_.size;
         context.save();
         context.translate(f.minX(), f.minY());
+        if (f.size != size && !subview->bounds_.isEmpty()) {
+            context.scale(f.width() / size.width, f.height() / size.height);
+        }
         subview->renderInContext(context);
         context.restore();
     }
     context.restore();
-    if (translucent) context.endTransparencyLayer(alpha_);
+    if (translucent) context.endTransparencyLayer(alpha);
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 namespace platform {
 
 View* View::hitTest(Point point) {
-    if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01 || !pointInside(point)) {
+    if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01 || isAnimatingWithoutTouches() ||
+        !pointInside(point)) {
         return nullptr;
     }
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {

@@ -95,4 +95,11 @@ void Window::pinch(Point point, double scale) {
     }
 }
 
+bool Window::scrollWheel(Point point, double lines) {
+    for (View* view = hitTest(point); view; view = view->superview()) {
+        if (view->scrollByWheel(lines)) return true;
+    }
+    return false;
+}
+
 }  // namespace platform

@@ -65,6 +65,9 @@ public:
     void touchCancelled() { touches_.cancelled(); }
     // A whole pinch at a point, for the nearest enabled pinch recogniser under it.
     void pinch(Point point, double scale);
+    // A turn of the mouse wheel at a point, for the nearest view under it that scrolls; false
+    // when none does.
+    bool scrollWheel(Point point, double lines);
 
     // The keyboard: what is typed goes to the first responder, a view of this window that is a
     // KeyResponder (a text field being edited); with none, or once it has left the window, it

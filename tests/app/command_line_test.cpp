@@ -162,6 +162,8 @@ TEST(KestrixCommandLineTest, RefusesWhatItCannotUse) {
         {{"--location", "91,0"}, "invalid value '91,0' for --location (LAT,LON in degrees, such "
                                  "as 51.5,-0.1)"},
         {{"shot.png"}, "'shot.png' is neither an option nor a URL"},
+        {{"kskestrix://?flight=Z\xC3\xBCrich"},
+         "'kskestrix://?flight=Z\xC3\xBCrich' is neither an option nor a URL"},
         {{"kskestrix://?flight=A", "kskestrix://?flight=B"}, "only one URL can be given"},
     };
     for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -47,6 +50,31 @@ TEST(Folders, FollowTheEnvironment) {
         EXPECT_EQ(folders.config, c.config);
         EXPECT_EQ(folders.data, c.data);
     }
+}
+
+TEST(Folders, ThePicturesAreWhereTheUsersDirectoriesSay) {
+    kxtest::TempFolder home;
+    const auto environment = [&home](const char* name) -> std::optional<std::string> {
+        if (std::string_view(name) == "HOME") return home.path().string();
+        return std::nullopt;
+    };
+    EXPECT_EQ(Folders::fromEnvironment(environment).pictures, home / "Pictures");
+    std::filesystem::create_directories(home / ".config");
+    const struct {
+        const char* line;
+        std::filesystem::path pictures;
+    } cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", home / "Bilder"},
+        {"XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
+        {"XDG_PICTURES_DIR=\"relative\"", home / "Pictures"},
+        {"# XDG_PICTURES_DIR=\"$HOME/Bilder\"", home / "Pictures"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                           << c.line << "\n";
+        EXPECT_EQ(Folders::fromEnvironment(environment).pictures, c.pictures) << c.line;
+    }
+    EXPECT_EQ(Folders::underHome("/tmp/run").pictures, "/tmp/run/Pictures");
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(UserDefaultsTest, ALinkToARegularFileIsRead) {
     EXPECT_EQ(UserDefaults(file).stringForKey("a")->size(), UserDefaults::kMaxFileBytes - 8);
 }
 
-TEST_F(UserDefaultsTest, TemporaryFilesOfInterruptedWritesGoAtTheStart) {
+TEST_F(UserDefaultsTest, TemporaryFilesOfInterruptedWritesGoBeforeTheOwnerReads) {
     writeFile(file, "{\"kMoveShips\": 1}");
     const fs::path config = file.parent_path();
     for (const char* name : {"defaults.json.tmp-Ab3dE9", "defaults.json.tmp-000000"})
@@ -296,6 +296,7 @@ TEST_F(UserDefaultsTest, TemporaryFilesOfInterruptedWritesGoAtTheStart) {
                              "other.json.tmp-Ab3dE9", "defaults.json.corrupt-20260101T000000Z"})
         writeFile(config / name, "kept");
     LogCapture log;
+    UserDefaults::removeInterruptedSaves(file);
     UserDefaults defaults(file);
     EXPECT_EQ(defaults.integerForKey("kMoveShips"), 1);
     EXPECT_EQ(namesIn(config),
@@ -303,6 +304,15 @@ TEST_F(UserDefaultsTest, TemporaryFilesOfInterruptedWritesGoAtTheStart) {
                                         "defaults.json.tmp-", "defaults.json.tmp-toolong",
                                         "other.json.tmp-Ab3dE9"}));
     EXPECT_EQ(log.count("removed 2 temporary files that an interrupted save left beside"), 1u);
+}
+
+TEST_F(UserDefaultsTest, AnotherReaderLeavesASaveInProgressAlone) {
+    // Another process reading the file (a test, a tool) may meet the owner's save half done.
+    writeFile(file, "{\"kMoveShips\": 1}");
+    const fs::path saving = file.parent_path() / "defaults.json.tmp-Ab3dE9";
+    writeFile(saving, "{\"kMoveShips\": 0}");
+    EXPECT_EQ(UserDefaults(file).integerForKey("kMoveShips"), 1);
+    EXPECT_TRUE(fs::exists(saving));
 }
 
 TEST_F(UserDefaultsTest, EachSetAsideFileKeepsItsOwnName) {

@@ -181,5 +181,23 @@ TEST(DrawingContextTest, FillsAndClipsToPaths) {
     EXPECT_TRUE(colorAt(image, {15, 15}, kClear));
 }
 
+TEST(DrawingContextTest, FillsAPathWithALinearGradientAndKeepsTheFillColour) {
+    // Red at the top blending to blue at 15 points down, held below; only inside the path.
+    ImageCanvas canvas({20, 20}, 2.0);
+    auto& context = canvas.context();
+    context.setFillColor(Color::whiteColor());
+    Path band;
+    band.addRect({0, 0, 10, 20});
+    context.fillPathWithLinearGradient(band, {0, 5}, {0, 15}, {{0, kRed}, {1, kBlue}});
+    const Image image = canvas.image();
+    EXPECT_TRUE(colorAt(image, {5, 1}, kRed));
+    EXPECT_TRUE(colorAt(image, {5, 10}, Color::rgba(0.5, 0, 0.5), 0.05));
+    EXPECT_TRUE(colorAt(image, {5, 18}, kBlue));
+    EXPECT_TRUE(colorAt(image, {15, 10}, kClear));
+
+    context.fillRect({10, 0, 10, 20});
+    EXPECT_TRUE(colorAt(canvas.image(), {15, 10}, Color::whiteColor()));
+}
+
 }  // namespace
 }  // namespace platform

@@ -45,14 +45,20 @@ bool insideRings(const std::vector<std::vector<MapPoint>>& rings, double xOffset
     return in;
 }
 
-// The deepest shoreline level holding a position: 0 sea, 1 land, 2 lake, 3 island in a lake.
+// The deepest shoreline level holding a position: 0 sea, 1 land, 2 lake (of either kind), 3
+// island in a lake.
 int levelAt(const GshhgView& view, Coordinate where) {
     const MapPoint p = mapPointForCoordinate(where);
+    const std::pair<GshhgArea, int> levels[] = {{GshhgArea::land, 1},
+                                                {GshhgArea::lake, 2},
+                                                {GshhgArea::riverLake, 2},
+                                                {GshhgArea::island, 3},
+                                                {GshhgArea::pond, 4}};
     int deepest = 0;
     for (const auto& piece : view.shores) {
-        for (int level = 0; level < 4; ++level) {
-            if (insideRings(piece.bin->areas[static_cast<size_t>(level)], piece.xOffset, p))
-                deepest = std::max(deepest, level + 1);
+        for (const auto& [area, level] : levels) {
+            if (insideRings(piece.bin->rings(area), piece.xOffset, p))
+                deepest = std::max(deepest, level);
         }
     }
     return deepest;
@@ -116,8 +122,8 @@ protected:
         write("binned_river_c.nc", rivers);
     }
 
-    void write(const char* name, const FixtureFile& spec) {
-        kxtest::writeBinnedFile(folder / name, spec);
+    void write(const char* name, const FixtureFile& fixture) {
+        kxtest::writeBinnedFile(folder / name, fixture);
     }
 
     kxtest::TempFolder folder;
@@ -204,6 +210,40 @@ TEST_F(GshhgAtlasTest, StandsInTheNearestInstalledResolutionFinerFirst) {
     EXPECT_TRUE(nothing.viewOf(squareAround({0, 10}, 10), pixelOf(10)).shores.empty());
 }
 
+// A tile of a map zoomed out to the whole world may reach from the tropics past the pole:
+// its detail is the one the pixels nearest the equator need, not the one at its middle.
+TEST_F(GshhgAtlasTest, TakesTheResolutionAtTheRectsLatitudeNearestTheEquator) {
+    for (const auto& [name, minutes] :
+         {std::pair{"binned_GSHHS_l.nc", 600}, std::pair{"binned_GSHHS_i.nc", 300},
+          std::pair{"binned_GSHHS_h.nc", 120}}) {
+        FixtureFile file;
+        file.binMinutes = minutes;
+        write(name, file);
+    }
+    const GshhgAtlas atlas(folder.path());
+    // 30 km a pixel at the equator: crude up to 60 degrees north or south, low at 70.
+    const double pixel = 30000.0 / 40075016.686 * kWorld;
+    ASSERT_EQ(GshhgAtlas::resolutionFor(pixel, 60), GshhgResolution::crude);
+    ASSERT_EQ(GshhgAtlas::resolutionFor(pixel, 70), GshhgResolution::low);
+    const auto between = [](double north, double south) {
+        const double top = mapPointForCoordinate({north, 0}).y;
+        const double bottom = south < -90 ? 1.5 * kWorld : mapPointForCoordinate({south, 0}).y;
+        return MapRect{{0, top}, {kWorld / 4, bottom - top}};
+    };
+    const struct {
+        const char* rect;
+        MapRect area;
+        GshhgResolution resolution;
+    } cases[] = {
+        {"80 N to 70 N", between(80, 70), GshhgResolution::low},
+        {"80 N to 60 S", between(80, -60), GshhgResolution::crude},
+        {"70 S to 80 S", between(-70, -80), GshhgResolution::low},
+        {"60 S to past the world's southern edge", between(-60, -100), GshhgResolution::crude},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(atlas.viewOf(c.area, pixel).resolution, c.resolution) << c.rect;
+}
+
 TEST_F(GshhgAtlasTest, KeepsTheCacheWithinItsBoundLeastRecentlyUsedFirst) {
     const GshhgAtlas roomy(folder.path());
     const auto first = roomy.viewOf(squareAround({40, 10}, 2), pixelOf(360));
@@ -288,7 +328,7 @@ TEST_F(GshhgInstalledDataTest, LondonAtACitysZoomHasTheThamesEstuaryInDetail) {
     const MapPoint shoebury = mapPointForCoordinate({51.4, 0.85});
     size_t points = 0;
     for (const auto& piece : view.shores) {
-        for (const auto& ring : piece.bin->areas[0]) {
+        for (const auto& ring : piece.bin->rings(GshhgArea::land)) {
             for (const MapPoint& p : ring)
                 points +=
                     p.x > gravesend.x && p.x < shoebury.x && p.y > gravesend.y && p.y < shoebury.y;
@@ -310,6 +350,18 @@ TEST_F(GshhgInstalledDataTest, TheWorldAtACrudeResolutionHasItsSeasLakesAndBorde
     for (const auto& piece : view.borders)
         borderLines += piece.bin->lines.size();
     EXPECT_GT(borderLines, 100u);
+
+    // The widest reaches of the great rivers are lakes of their own kind; the great lakes are not.
+    size_t riverLakes = 0;
+    bool victoriaIsALake = false;
+    for (const auto& piece : view.shores) {
+        riverLakes += piece.bin->rings(GshhgArea::riverLake).size();
+        victoriaIsALake =
+            victoriaIsALake || insideRings(piece.bin->rings(GshhgArea::lake), piece.xOffset,
+                                           mapPointForCoordinate({-1, 33}));
+    }
+    EXPECT_GT(riverLakes, 10u);
+    EXPECT_TRUE(victoriaIsALake);
 }
 
 TEST_F(GshhgInstalledDataTest, AnIslandInALakeAtHighResolution) {

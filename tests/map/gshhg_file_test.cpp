@@ -15,14 +15,14 @@ using Kind = GshhgBinnedFile::Kind;
 
 class GshhgFileTest : public testing::Test {
 protected:
-    // The file written from `spec`, opened, or the reason it would not open.
-    GshhgBinnedFile::Result<std::unique_ptr<GshhgBinnedFile>> openWritten(const FixtureFile& spec,
-                                                                          Kind kind) {
-        kxtest::writeBinnedFile(folder / "binned.nc", spec);
+    // The file written from `fixture`, opened, or the reason it would not open.
+    GshhgBinnedFile::Result<std::unique_ptr<GshhgBinnedFile>> openWritten(
+        const FixtureFile& fixture, Kind kind) {
+        kxtest::writeBinnedFile(folder / "binned.nc", fixture);
         return GshhgBinnedFile::open(folder / "binned.nc", kind);
     }
-    const GshhgBinnedFile& opened(const FixtureFile& spec, Kind kind) {
-        auto result = openWritten(spec, kind);
+    const GshhgBinnedFile& opened(const FixtureFile& fixture, Kind kind) {
+        auto result = openWritten(fixture, kind);
         if (auto* problem = std::get_if<std::string>(&result)) ADD_FAILURE() << *problem;
         file = std::move(std::get<std::unique_ptr<GshhgBinnedFile>>(result));
         return *file;
@@ -44,14 +44,14 @@ TEST_F(GshhgFileTest, NumbersBinsRowByRowFromTheNorthWest) {
 }
 
 TEST_F(GshhgFileTest, ReadsABinsCornersSidesAndPoints) {
-    FixtureFile spec;
-    spec.binMinutes = 120;  // 2-degree bins, as the high files
-    spec.bins = {
+    FixtureFile fixture;
+    fixture.binMinutes = 120;  // 2-degree bins, as the high files
+    fixture.bins = {
         {5,
          {1, 0, 2, 3},
          {{1, 3, 0, {{0, 32768}, {65535, 0}}}, {2, 4, 4, {{100, 200}, {300, 400}, {100, 200}}}}},
         {9, {1, 1, 1, 1}, {}}};
-    const auto& high = opened(spec, Kind::shore);
+    const auto& high = opened(fixture, Kind::shore);
     EXPECT_EQ(high.columns(), 180);
     const auto read = high.shoreBin(5);
     ASSERT_TRUE(std::holds_alternative<ShoreBinData>(read)) << std::get<std::string>(read);
@@ -66,6 +66,8 @@ TEST_F(GshhgFileTest, ReadsABinsCornersSidesAndPoints) {
     EXPECT_EQ(bin.segments[1].level, 2);
     EXPECT_EQ(bin.segments[1].entry, BinSide::none);
     EXPECT_EQ(bin.segments[1].points.size(), 3u);
+    EXPECT_FALSE(bin.segments[0].riverLake);
+    EXPECT_FALSE(bin.segments[1].riverLake);
 
     const auto empty = high.shoreBin(9);
     ASSERT_TRUE(std::holds_alternative<ShoreBinData>(empty));
@@ -73,11 +75,30 @@ TEST_F(GshhgFileTest, ReadsABinsCornersSidesAndPoints) {
     EXPECT_EQ(std::get<ShoreBinData>(empty).cornerLevels, (std::array<int, 4>{1, 1, 1, 1}));
 }
 
+// The data marks a lake that is a reach of a river by its polygon's negative area; only lakes
+// are river-lakes.
+TEST_F(GshhgFileTest, TellsTheRiverLakesByTheirPolygonsNegativeArea) {
+    const std::vector<std::pair<int, int>> square = {
+        {100, 100}, {100, 200}, {200, 200}, {200, 100}};
+    FixtureFile fixture;
+    fixture.bins = {{5,
+                     {1, 1, 1, 1},
+                     {{2, 4, 4, square}, {2, 4, 4, square}, {1, 4, 4, square}, {3, 4, 4, square}}}};
+    for (size_t s = 1; s < 4; ++s)
+        fixture.bins[0].segments[s].riverLake = true;
+    const auto read = opened(fixture, Kind::shore).shoreBin(5);
+    ASSERT_TRUE(std::holds_alternative<ShoreBinData>(read)) << std::get<std::string>(read);
+    std::vector<bool> riverLakes;
+    for (const auto& segment : std::get<ShoreBinData>(read).segments)
+        riverLakes.push_back(segment.riverLake);
+    EXPECT_EQ(riverLakes, (std::vector<bool>{false, true, false, false}));
+}
+
 TEST_F(GshhgFileTest, ReadsBordersAndRiversWithTheirLevels) {
-    FixtureFile spec;
-    spec.lines = true;
-    spec.bins = {{20, {}, {{1, 0, 0, {{0, 0}, {65535, 65535}}}, {3, 0, 0, {{5, 5}, {6, 6}}}}}};
-    const auto& borders = opened(spec, Kind::line);
+    FixtureFile fixture;
+    fixture.lines = true;
+    fixture.bins = {{20, {}, {{1, 0, 0, {{0, 0}, {65535, 65535}}}, {3, 0, 0, {{5, 5}, {6, 6}}}}}};
+    const auto& borders = opened(fixture, Kind::line);
     const auto read = borders.lineBin(20);
     ASSERT_TRUE(std::holds_alternative<std::vector<LineSegment>>(read));
     const auto& lines = std::get<std::vector<LineSegment>>(read);
@@ -90,8 +111,8 @@ TEST_F(GshhgFileTest, ReadsBordersAndRiversWithTheirLevels) {
 }
 
 TEST_F(GshhgFileTest, RefusesFilesAndBinsThatDoNotHoldTogether) {
-    const auto problemOpening = [&](const FixtureFile& spec, Kind kind) -> std::string {
-        auto result = openWritten(spec, kind);
+    const auto problemOpening = [&](const FixtureFile& fixture, Kind kind) -> std::string {
+        auto result = openWritten(fixture, kind);
         const auto* problem = std::get_if<std::string>(&result);
         return problem ? *problem : "";
     };
@@ -103,6 +124,12 @@ TEST_F(GshhgFileTest, RefusesFilesAndBinsThatDoNotHoldTogether) {
     FixtureFile pointsPastTheEnd;
     pointsPastTheEnd.bins = {{3, {}, {{1, 4, 4, {{1, 1}, {2, 2}}, 1000}}}};
     EXPECT_NE(problemOpening(pointsPastTheEnd, Kind::shore).find("points past the end"),
+              std::string::npos);
+
+    FixtureFile unknownPolygon;
+    unknownPolygon.bins = {{3, {}, {{1, 4, 4, {{1, 1}, {2, 2}}}}}};
+    unknownPolygon.bins[0].segments[0].polygon = 1;  // the file has one polygon, 0
+    EXPECT_NE(problemOpening(unknownPolygon, Kind::shore).find("a polygon the file does not have"),
               std::string::npos);
 
     // A border file opened as shorelines lacks their variables, and says which.

@@ -30,6 +30,8 @@ struct FixtureSegment {
     int exit;
     std::vector<std::pair<int, int>> points;
     std::optional<int> firstPoint;  // to point the segment elsewhere than its own points
+    bool riverLake = false;         // its polygon's area stored negative, as a river-lake's
+    std::optional<int> polygon;     // to name a polygon other than its own
 };
 
 struct FixtureBin {
@@ -51,23 +53,24 @@ inline void check(int status, const char* what) {
         throw std::runtime_error(std::string(what) + ": " + nc_strerror(status));
 }
 
-inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile& spec) {
-    const int columns = spec.columns.value_or(21600 / spec.binMinutes);
-    const int rows = 10800 / spec.binMinutes;
+inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile& fixture) {
+    const int columns = fixture.columns.value_or(21600 / fixture.binMinutes);
+    const int rows = 10800 / fixture.binMinutes;
     const size_t binCount = static_cast<size_t>(columns * rows);
     std::vector<int32_t> firstSegment(binCount, 0);
     std::vector<int32_t> segmentCount(binCount, 0);
     std::vector<int32_t> nodeLevels(binCount, 0);
-    std::vector<int32_t> packed, pointCounts, levels, firstPoint;
+    std::vector<int32_t> packed, pointCounts, levels, firstPoint, polygonIds;
+    std::vector<double> polygonAreas;  // a polygon of its own for each segment
     std::vector<int16_t> east, north;
-    std::vector<FixtureBin> bins = spec.bins;
+    std::vector<FixtureBin> bins = fixture.bins;
     for (size_t b = 0; b < bins.size(); ++b) {
         const auto& bin = bins[b];
         const auto at = static_cast<size_t>(bin.index);
         firstSegment[at] = static_cast<int32_t>(firstPoint.size());
         segmentCount[at] = static_cast<int32_t>(bin.segments.size());
-        if (b + 1 == bins.size() && spec.segmentsOfLastBin)
-            segmentCount[at] = *spec.segmentsOfLastBin;
+        if (b + 1 == bins.size() && fixture.segmentsOfLastBin)
+            segmentCount[at] = *fixture.segmentsOfLastBin;
         nodeLevels[at] = (bin.cornerLevels[0] << 9) | (bin.cornerLevels[1] << 6) |
                          (bin.cornerLevels[2] << 3) | bin.cornerLevels[3];
         for (const auto& segment : bin.segments) {
@@ -77,6 +80,9 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
                              segment.exit);
             pointCounts.push_back(count);
             levels.push_back(segment.level);
+            polygonIds.push_back(
+                segment.polygon.value_or(static_cast<int32_t>(polygonAreas.size())));
+            polygonAreas.push_back(segment.riverLake ? -100.0 : 100.0);
             for (const auto& [x, y] : segment.points) {
                 east.push_back(static_cast<int16_t>(static_cast<uint16_t>(x)));
                 north.push_back(static_cast<int16_t>(static_cast<uint16_t>(y)));
@@ -89,6 +95,8 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
         packed.push_back(0);
         pointCounts.push_back(0);
         levels.push_back(0);
+        polygonIds.push_back(0);
+        polygonAreas.push_back(100.0);
     }
     if (east.empty()) {
         east.push_back(0);
@@ -97,11 +105,12 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
 
     int file = 0;
     check(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &file), "create");
-    int scalar = 0, binDim = 0, segmentDim = 0, pointDim = 0;
+    int scalar = 0, binDim = 0, segmentDim = 0, pointDim = 0, polygonDim = 0;
     check(nc_def_dim(file, "Dimension_of_scalar", 1, &scalar), "dim");
     check(nc_def_dim(file, "Dimension_of_bin_arrays", binCount, &binDim), "dim");
     check(nc_def_dim(file, "Dimension_of_segment_arrays", firstPoint.size(), &segmentDim), "dim");
     check(nc_def_dim(file, "Dimension_of_point_arrays", east.size(), &pointDim), "dim");
+    check(nc_def_dim(file, "Dimension_of_polygon_array", polygonAreas.size(), &polygonDim), "dim");
     const auto define = [&](const char* name, nc_type type, int dimension) {
         int variable = 0;
         check(nc_def_var(file, name, type, 1, &dimension, &variable), name);
@@ -113,29 +122,33 @@ inline void writeBinnedFile(const std::filesystem::path& path, const FixtureFile
     const int firstSegmentVar = define("Id_of_first_segment_in_a_bin", NC_INT, binDim);
     const int countVar = define("N_segments_in_a_bin", NC_SHORT, binDim);
     const int firstPointVar = define("Id_of_first_point_in_a_segment", NC_INT, segmentDim);
-    int nodeVar = 0, packedVar = 0, pointCountVar = 0, levelVar = 0;
-    if (spec.lines) {
+    int nodeVar = 0, packedVar = 0, pointCountVar = 0, levelVar = 0, idVar = 0, areaVar = 0;
+    if (fixture.lines) {
         pointCountVar = define("N_points_for_a_segment", NC_SHORT, segmentDim);
         levelVar = define("Hierarchial_level_of_a_segment", NC_SHORT, segmentDim);
     } else {
         nodeVar = define("Embedded_node_levels_in_a_bin", NC_SHORT, binDim);
         packedVar = define("Embedded_npts_levels_exit_entry_for_a_segment", NC_INT, segmentDim);
+        idVar = define("Id_of_GSHHS_ID", NC_INT, segmentDim);
+        areaVar = define("The_km_squared_area_of_polygons", NC_DOUBLE, polygonDim);
     }
     const int eastVar = define("Relative_longitude_from_SW_corner_of_bin", NC_SHORT, pointDim);
     const int northVar = define("Relative_latitude_from_SW_corner_of_bin", NC_SHORT, pointDim);
     check(nc_enddef(file), "enddef");
-    check(nc_put_var_int(file, minutesVar, &spec.binMinutes), "put");
+    check(nc_put_var_int(file, minutesVar, &fixture.binMinutes), "put");
     check(nc_put_var_int(file, columnsVar, &columns), "put");
     check(nc_put_var_int(file, rowsVar, &rows), "put");
     check(nc_put_var_int(file, firstSegmentVar, firstSegment.data()), "put");
     check(nc_put_var_int(file, countVar, segmentCount.data()), "put");
     check(nc_put_var_int(file, firstPointVar, firstPoint.data()), "put");
-    if (spec.lines) {
+    if (fixture.lines) {
         check(nc_put_var_int(file, pointCountVar, pointCounts.data()), "put");
         check(nc_put_var_int(file, levelVar, levels.data()), "put");
     } else {
         check(nc_put_var_int(file, nodeVar, nodeLevels.data()), "put");
         check(nc_put_var_int(file, packedVar, packed.data()), "put");
+        check(nc_put_var_int(file, idVar, polygonIds.data()), "put");
+        check(nc_put_var_double(file, areaVar, polygonAreas.data()), "put");
     }
     check(nc_put_var_short(file, eastVar, east.data()), "put");
     check(nc_put_var_short(file, northVar, north.data()), "put");

@@ -158,6 +158,38 @@ TEST(ShoreRingsTest, JoinsThePiecesAlongTheSidesWithTheInsideOnTheLeft) {
     }
 }
 
+// A wide reach of a river crossing the bin, its south-west corner in the river, and a lake
+// inside the bin: the two kinds of lake come apart, and the corner does not make the bin a lake.
+TEST(ShoreRingsTest, KeepsTheRiverLakesApartFromTheOtherLakes) {
+    ShoreSegment river = piece(2, W, S, {{0, 0.5}, {0.5, 0}});
+    river.riverLake = true;
+    const ShoreSegment lake =
+        piece(2, none, none, {{0.6, 0.6}, {0.6, 0.8}, {0.8, 0.8}, {0.8, 0.6}});
+    const struct {
+        const char* name;
+        std::vector<ShoreSegment> segments;
+        bool riverLakes;
+        size_t rings;
+        double area;
+    } cases[] = {
+        {"the river", {river, lake}, true, 1, 0.125},
+        {"the lake", {river, lake}, false, 1, 0.04},
+        {"no lake but the river", {river}, false, 0, 0.0},
+        {"no river", {lake}, true, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rings = shoreRings({{2, 1, 1, 1}, c.segments}, 2, c.riverLakes);
+        ASSERT_EQ(rings.size(), c.rings);
+        double area = 0.0;
+        for (const BinRing& ring : rings)
+            area += signedArea(ring);
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
+    // The land round both is the whole bin.
+    EXPECT_EQ(shoreRings({{2, 1, 1, 1}, {river, lake}}, 1).size(), 1u);
+}
+
 // Two coasts whose pieces come in an order unlike the walk's: each ring still takes the piece
 // nearest along the sides, so the rings neither cross nor swap their pieces.
 TEST(ShoreRingsTest, TakesTheNearestPieceAlongTheSidesWhateverTheirOrder) {

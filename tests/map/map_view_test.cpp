@@ -408,7 +408,10 @@ TEST_F(MapViewTest, AReplacementTakesAWholeSetAtTheGivenPoints) {
     EXPECT_EQ(replacement.leaving(), Annotations{c});
     EXPECT_EQ(map->annotations(), (Annotations{a, b, c}));  // nothing changes before it is taken
 
+    map->selectAnnotation(c, false);
+    ASSERT_EQ(map->selectedAnnotation(), c);
     ASSERT_TRUE(map->replaceAnnotations(replacement));
+    EXPECT_EQ(map->selectedAnnotation(), nullptr);  // it left the map
     EXPECT_EQ(map->annotations(), (Annotations{a, b, d}));
     EXPECT_EQ(replacement.annotations(), (Annotations{a, b, c}));  // the former set, to let go of
     EXPECT_EQ(map->annotationsInMapRect(around(here)), (Annotations{a, d}));

@@ -53,8 +53,9 @@ TEST_F(MapScreenTest, SetUpBuildsTheExtraToolbarTimersAndBanner) {
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->systemItem(), platform::BarButtonSystemItem::add);
     EXPECT_EQ(screen.extraToolbar()->barStyle(), platform::BarStyle::blackTranslucent);
-    EXPECT_TRUE(screen.extraToolbar()->isHidden());
-    EXPECT_EQ(screen.extraToolbar()->frame().origin.y, -2 * platform::Toolbar::kHeight);
+    EXPECT_EQ(screen.extraToolbar()->frame().origin.y, -2 * platform::Toolbar::kHeight)
+        << "out of sight above the screen";
+    EXPECT_EQ(screen.extraToolbar()->tag(), 0);
     for (const auto& item : items)
         item->performAction();  // none of them ends the program
 

@@ -103,6 +103,17 @@ public:
     size_t shownIn(const platform::MapRect& rect) const {
         return screen.mapView()->annotationsInMapRect(rect).size();
     }
+    // The data server answers the latest track request with `reply`, and what follows runs.
+    void answerLatestTrackRequest(const std::string& reply) {
+        auto& transport = *fixture.transport;
+        for (size_t i = transport.requestCount(); i-- > 0;) {
+            if (transport.request(i).url().find("planeFlightPath.php") == std::string::npos)
+                continue;
+            transport.respondWithJson(i, reply);
+            break;
+        }
+        fixture.driver.runUntilIdle();
+    }
     size_t planeRequests() const {
         size_t count = 0;
         for (size_t i = 0; i < fixture.transport->requestCount(); ++i) {

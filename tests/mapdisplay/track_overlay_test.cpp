@@ -218,14 +218,7 @@ protected:
     // A data update asks for the aircraft's track; the server answers with `reply`.
     void trackArrives(const std::string& reply) {
         traffic.loadTable({{0.28, 10.25}});  // the aircraft, away from the track
-        auto& transport = *traffic.fixture.transport;
-        for (size_t i = transport.requestCount(); i-- > 0;) {
-            if (transport.request(i).url().find("planeFlightPath.php") == std::string::npos)
-                continue;
-            transport.respondWithJson(i, reply);
-            break;
-        }
-        traffic.fixture.driver.runUntilIdle();
+        traffic.answerLatestTrackRequest(reply);
     }
 
     kxtest::MapTraffic traffic;

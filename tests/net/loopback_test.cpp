@@ -131,6 +131,39 @@ TEST_F(LoopbackTest, PostSendsTheQueryAsWrittenAndAnEmptyBody) {
     EXPECT_EQ(length->second, "0");
 }
 
+TEST_F(LoopbackTest, PostSendsItsBodyWithItsTypeAtOnce) {
+    std::string arrived;  // the server records requests before it reads their bodies
+    server.routes().Post("/upload",
+                         [&arrived](const httplib::Request& request, httplib::Response& response) {
+                             arrived = request.body;
+                             response.set_content(R"({"id":"1"})", "application/json");
+                         });
+    // Large enough that curl would otherwise wait for "100 Continue" before sending it.
+    std::string body(3 * 1024 * 1024, 'x');
+    body.replace(0, 4, std::string("\0\r\n-", 4));
+    HttpRequest request = client.requestWithMethod("POST", "/upload?kind=photo");
+    request.setBody(body, "application/octet-stream");
+    const Outcome outcome = send(request);
+    ASSERT_EQ(outcome.replies.size(), 1u) << (outcome.errors.empty() ? Error{} : outcome.errors[0]);
+
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].target, "/upload?kind=photo");
+    EXPECT_EQ(arrived.size(), body.size());
+    EXPECT_TRUE(arrived == body);
+    EXPECT_EQ(received[0].headers.find("Content-Type")->second, "application/octet-stream");
+    EXPECT_EQ(received[0].headers.count("Expect"), 0u);
+}
+
+TEST_F(LoopbackTest, AGetWithABodyIsRefusedUnsent) {
+    HttpRequest request = get("/APPAPI/timesync.php");
+    request.setBody("a=1", "application/x-www-form-urlencoded");
+    const Outcome outcome = send(request);
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_TRUE(isNetError(outcome.errors[0], NetErrorCode::transferFailed)) << outcome.errors[0];
+    EXPECT_EQ(server.receivedCount(), 0u);
+}
+
 TEST_F(LoopbackTest, EachKindOfFailureReachesTheFailureHandler) {
     auto& routes = server.routes();
     routes.Get("/status", [](const auto&, httplib::Response& response) {

@@ -25,10 +25,11 @@ inline testing::AssertionResult matchesGolden(const platform::Image& drawn,
     }
     const auto expected = platform::Image::fromPNGFile(golden, drawn.scale());
     if (!expected) return testing::AssertionFailure() << "no golden picture " << golden;
-    bool same = expected->pixelWidth() == drawn.pixelWidth() &&
-                expected->pixelHeight() == drawn.pixelHeight();
+    const bool sameSize = expected->pixelWidth() == drawn.pixelWidth() &&
+                          expected->pixelHeight() == drawn.pixelHeight();
+    bool same = sameSize;
     std::vector<uint32_t> diff;
-    for (int y = 0; same && y < drawn.pixelHeight(); ++y) {
+    for (int y = 0; sameSize && y < drawn.pixelHeight(); ++y) {
         for (int x = 0; x < drawn.pixelWidth(); ++x) {
             const bool equal = expected->pixel(x, y) == drawn.pixel(x, y);
             diff.push_back(equal ? 0u : 0xffff00ffu);
@@ -37,7 +38,7 @@ inline testing::AssertionResult matchesGolden(const platform::Image& drawn,
     }
     if (same) return testing::AssertionSuccess();
     drawn.writePNG(folder / (name + ".actual.png"));
-    if (diff.size() == static_cast<size_t>(drawn.pixelWidth() * drawn.pixelHeight())) {
+    if (sameSize) {
         platform::Image(drawn.pixelWidth(), drawn.pixelHeight(), 1.0, diff)
             .writePNG(folder / (name + ".diff.png"));
     }

@@ -8,20 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/spawned_program.h"
+#include "tests/support/running_program.h"
 
 namespace {
 
-kxtest::SpawnedProgram sampleServer(std::vector<std::string> arguments) {
+using kxtest::RunningProgram;
+
+// The sample server with these arguments.
+std::vector<std::string> sampleServer(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), KX_SAMPLE_SERVER_PROGRAM);
-    return kxtest::SpawnedProgram(std::move(arguments));
+    return arguments;
 }
 
 TEST(SampleServerProgramTest, PrintsItsAddressThenServesUntilSignalled) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        auto program = sampleServer({"--port", "0", "--aircraft", "20", "--seed", "4", "--quiet",
-                                     "--fault-endpoint", "timesync", "--status", "503"});
+        RunningProgram program(
+            sampleServer({"--port", "0", "--aircraft", "20", "--seed", "4", "--quiet",
+                          "--fault-endpoint", "timesync", "--status", "503"}));
         ASSERT_TRUE(program.started());
         const std::string address = program.firstLine();
         ASSERT_TRUE(std::regex_match(address, std::regex(R"(http://127\.0\.0\.1:\d+)"))) << address;
@@ -40,7 +44,7 @@ TEST(SampleServerProgramTest, PrintsItsAddressThenServesUntilSignalled) {
 }
 
 TEST(SampleServerProgramTest, RefusesBadOptions) {
-    auto program = sampleServer({"--aircraft", "50001"});
+    RunningProgram program(sampleServer({"--aircraft", "50001"}));
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.firstLine(), "");
     EXPECT_EQ(program.wait().exitCode, 2);

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/device.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/lifecycle.h"
@@ -234,6 +235,29 @@ TEST_F(ApplicationTest, TerminationSignalsEndTheRunThroughTheLifecycle) {
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << "the previous handler is back";
     }
+}
+
+TEST_F(ApplicationTest, AURLHandedToTheRunReachesTheDelegateAfterTheLaunch) {
+    std::vector<bool> answers;
+    const auto handOver = [&](const char* url) { answers.push_back(openURLInRunningProgram(url)); };
+    handOver("kskestrix://before");
+    // Queued before the main loop runs, as a URL that arrives during the launch is.
+    RunLoop::main().post([&] { handOver("kskestrix://queued"); });
+    ApplicationOptions options;
+    options.headless = true;
+    const int exitCode = applicationMain(
+        options, [&] { return makeDelegate(); },
+        [&](const std::function<bool()>& finished) {
+            driver.runUntilIdle();
+            std::raise(SIGTERM);
+            driver.runUntil(finished, 10.0);
+        });
+    handOver("kskestrix://after");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(calls,
+              (Calls{"didFinishLaunching", "openURL kskestrix://queued", "didBecomeActive",
+                     "notification", "willResignActive", "didEnterBackground", "willTerminate"}));
 }
 
 TEST_F(ApplicationTest, HeadlessScreenshotIsTheKeyWindowAfterTheDelay) {

@@ -6,6 +6,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_registry.h"
+#include "platform/ui/tap_gesture_recognizer.h"
+#include "tests/graphics/pixel_probes.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace platform {
@@ -96,7 +98,6 @@ TEST_F(ViewControllerTest, RootAppearsWhenTheWindowIsShownAndSettlesOnTheNextLoo
 TEST_F(ViewControllerTest, PresentingAndDismissingRunTheAppearanceCallsInOrder) {
     auto root = startWithRoot();
     auto modal = make("modal");
-    modal->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
     root->presentViewController(modal, true, [&] { log.add("presented"); });
     EXPECT_EQ(log.take(),
               (Events{"modal viewDidLoad", "root viewWillDisappear", "modal viewWillAppear"}));
@@ -115,6 +116,44 @@ TEST_F(ViewControllerTest, PresentingAndDismissingRunTheAppearanceCallsInOrder) 
     EXPECT_EQ(modal->presentingViewController(), nullptr);
     EXPECT_EQ(root->view()->window(), window.get());
     EXPECT_EQ(modal->view()->window(), nullptr);
+}
+
+TEST_F(ViewControllerTest, ACrossDissolveFadesThePresentedScreenInAndOutBeforeItSettles) {
+    auto root = startWithRoot();
+    root->view()->setBackgroundColor(Color::blueColor());
+    auto modal = make("modal");
+    modal->view()->setBackgroundColor(Color::redColor());
+    modal->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
+    log.take();
+    root->presentViewController(modal, true, [&] { log.add("presented"); });
+    log.take();
+    driver.advance(0.175);
+    EXPECT_TRUE(log.take().empty()) << "not settled while it fades in";
+    EXPECT_EQ(root->view()->window(), window.get()) << "the covered screen shows through";
+    EXPECT_TRUE(
+        kxtest::colorAt(screen.renderToImage(), {160, 300}, Color::rgba(0.5, 0, 0.5), 0.03));
+    int taps = 0;
+    modal->view()->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; }));
+    finger.tap({160, 300});
+    EXPECT_EQ(taps, 0) << "no touches while it fades";
+    driver.advance(0.2);
+    EXPECT_EQ(log.take(), (Events{"root viewDidDisappear", "modal viewDidAppear", "presented"}));
+    EXPECT_EQ(root->view()->window(), nullptr);
+    finger.tap({160, 300});
+    EXPECT_EQ(taps, 1);
+
+    modal->dismissViewController(true, [&] { log.add("dismissed"); });
+    log.take();
+    driver.advance(0.175);
+    EXPECT_TRUE(kxtest::colorAt(screen.renderToImage(), {160, 300}, Color::rgba(0.5, 0, 0.5), 0.03))
+        << "fading out over the screen coming back";
+    EXPECT_TRUE(log.take().empty());
+    driver.advance(0.2);
+    EXPECT_EQ(log.take(), (Events{"modal viewDidDisappear", "root viewDidAppear", "dismissed"}));
+    EXPECT_EQ(modal->view()->window(), nullptr);
+    EXPECT_EQ(modal->view()->alpha(), 1.0) << "whole again should it be shown again";
+    EXPECT_TRUE(kxtest::colorAt(screen.renderToImage(), {160, 300}, Color::blueColor()));
 }
 
 TEST_F(ViewControllerTest, PresentationsThatCannotHappenAreRefusedWithALogLine) {

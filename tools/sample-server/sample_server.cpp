@@ -109,6 +109,7 @@ struct SampleServer::Impl {
     const Traffic traffic;
     FaultSettings faultSettings;
     RequestLog requestLog;
+    SocialStandIn social;
     httplib::Server http;
     std::thread listener;
     std::atomic<bool> listenerEnded{false};
@@ -150,6 +151,7 @@ void SampleServer::Impl::configure() {
         serveFlightPath(request, response);
     });
     servePages();
+    social.serveOn(http);
     http.Post(kCrashReportPath,
               [this](const httplib::Request& request, httplib::Response& response) {
                   acceptCrashReport(request, response);
@@ -319,6 +321,10 @@ FaultSettings& SampleServer::faults() {
 
 RequestLog& SampleServer::requests() {
     return impl_->requestLog;
+}
+
+SocialStandIn& SampleServer::social() {
+    return impl_->social;
 }
 
 }  // namespace sample

@@ -8,6 +8,7 @@
 
 #include "tools/sample-server/faults.h"
 #include "tools/sample-server/request_log.h"
+#include "tools/sample-server/social_stand_in.h"
 #include "tools/sample-server/traffic.h"
 
 namespace sample {
@@ -44,6 +45,7 @@ struct ServerOptions {
 //   GET  /appmsg/RU3RideVod.asp                                     the message page
 //   GET  /appmsg/news.html                                          the sample message
 //   GET  /                                                          the site's index
+// and the social network's login, token exchange and photo upload (social_stand_in.h).
 // Replies are gzipped when the request offers gzip (never any other coding). It serves on
 // threads of its own; faults and the request record may be used from any thread.
 class SampleServer {
@@ -65,6 +67,7 @@ public:
     const Traffic& traffic() const;
     FaultSettings& faults();
     RequestLog& requests();
+    SocialStandIn& social();
 
 private:
     struct Impl;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A client that starts a login in the user's browser (a social network's) and takes back the URL
+// through which the login returns to the program. The program hands such a URL on only while
+// the client waits for it, and only when it carries the state value the login was started with,
+// so that a URL forged by another program never passes for a login. Main thread only.
+class LoginReturnReceiver {
+public:
+    virtual ~LoginReturnReceiver() = default;
+
+    // The login that this client started and still waits for.
+    struct AwaitedReturn {
+        std::string scheme;  // the scheme of its return URL, compared exactly
+        std::string state;   // the unguessable value the return carries back as "state"
+    };
+    // Nullopt while no login waits.
+    virtual std::optional<AwaitedReturn> awaitedReturn() const = 0;
+
+    // Takes the return URL of the awaited login; true when it was that login's.
+    virtual bool handleOpenURL(const std::string& url) = 0;
+};
+
+}  // namespace platform
