@@ -16,6 +16,7 @@
 #include "platform/foundation/run_loop.h"
 #include "tools/sample-server/replies.h"
 #include "traffic/ksLiveDataManager.h"
+#include "traffic/live_data_reply.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void BM_ReplyToNewTable(benchmark::State& state) {
     platform::RunLoop& mainLoop = platform::RunLoop::main();
     for (auto _ : state) {
         ksLiveDataManager manager;
-        manager.setMainDictionary(platform::parseJson(bytes).value["planes"]);
+        manager.setMainDictionary(readLiveDataReply(std::string(bytes)).rows);
         manager.parseLiveData(false, true);
         mainLoop.runUntilIdle();
         benchmark::DoNotOptimize(manager.getPlaneObject("00000000"));

@@ -5,10 +5,10 @@
 #include <limits>
 #include <string_view>
 
-#include "settings/ksSettingsManager.h"
 #include "map/ksPlaneMarkerManager.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/text.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 
 using platform::Color;

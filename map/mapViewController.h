@@ -25,8 +25,10 @@
 #include "platform/ui/view_controller.h"
 #include "screens/Event.h"
 #include "screens/FavoritesViewDelegate.h"
+#include "traffic/ksLiveDataManager.h"
 
 class PlaneSnapshot;
+struct BackingMapUpdate;
 class QUILOverlayLine;
 class QUILOverlayLineView;
 class QUILPlane;
@@ -115,12 +117,13 @@ public:
     // --- Data update ---
     // After each parse: makes the backing map hold exactly the aircraft table, takes the
     // aircraft that left it off the visible map, then brings positions, the count label and the
-    // selected aircraft up to date. The differences are worked out on a global queue and applied
-    // on the main queue; an update overtaken by a newer one is dropped.
+    // selected aircraft up to date. The backing map's new set is worked out on a global queue
+    // and handed over on the main queue in one step; an update overtaken by a newer one is
+    // dropped.
     void liveDataDidUpdate();
-    // Brings the positions of the aircraft in and near the view up to date, in batches on the
-    // main queue after this call returns; with `all` false the markers on the visible map stay
-    // where they stand.
+    // Brings the positions of the aircraft in and near the view up to date on the main queue
+    // after this call returns, the backing map's in one step; with `all` false the markers on
+    // the visible map stay where they stand.
     void updatePlaneLocationsUsingThreadedCoord(bool all);
     // Counts the backing map's aircraft in view and shows "%i of %i visible".
     void updatePlaneCountLabel();
@@ -286,13 +289,23 @@ private:
     void startTimers();
     const MapFeedLimits& feedLimits() const;
 
-    struct DataUpdate {
-        uint64_t generation;      // this update's number
-        uint64_t appliedAtStart;  // the number of the latest applied when it began
+    // Work on the backing map's whole set: a data update's table, or the positions near the view
+    // alone. Worked out on the background queue from the backing map as it stands when the work
+    // starts; when the map has changed by the time it is handed over, it starts again.
+    struct BackingWork {
+        uint64_t generation = 0;  // the data update's number; 0 for positions alone
+        std::shared_ptr<const ksLiveDataManager::PlaneArray> planes;  // the table, for an update
+        bool all = true;  // the markers on the visible map move too
     };
-    void applyDataUpdate(const DataUpdate& update, const PlaneSnapshot& snapshot);
+    void startBackingWork(BackingWork work);
+    void applyBackingWork(const BackingWork& work, std::shared_ptr<const PlaneSnapshot> snapshot,
+                          std::shared_ptr<BackingMapUpdate> update);
+    // Lets go of what a step is done with on the background queue, not here.
+    void releaseInBackground(std::shared_ptr<const void> done);
     void serveSelectedPlane();
     void feedCell(const platform::MapRect& cell, const MapFeedLimits& limits, Annotations& list);
+    // Whether the visible map shows a marker inside the overlap box around the aircraft.
+    bool overlapsShownMarker(const QUILPlane& plane) const;
     void regionChangeWork();
     void refreshBoundsForCentre();
     void queueOffScreenPlanes(const Annotations& inView);

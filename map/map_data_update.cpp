@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "map/backing_map_update.h"
 #include "map/mapViewController.h"
-#include "map/map_feed_geometry.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/localized.h"
 #include "settings/ksSettingsManager.h"
@@ -19,10 +19,6 @@
 using platform::DispatchQueue;
 
 namespace {
-
-// Aircraft whose positions one main-queue task brings up to date, so that a near area holding
-// thousands of them neither floods the main queue nor holds it for long.
-constexpr size_t kPositionBatch = 256;
 
 // `format` with each "%i" replaced by the next of `values` and "%%" by "%". A translated format
 // asking for more values than there are gets the rest left as they stand.
@@ -49,24 +45,21 @@ std::string fillIntegers(std::string_view format, std::initializer_list<int> val
 
 }  // namespace
 
-PlaneSnapshot::PlaneSnapshot(const ksLiveDataManager::PlaneArray& planes,
-                             const Annotations& backingAtStart)
+PlaneSnapshot::PlaneSnapshot(const ksLiveDataManager::PlaneArray& planes)
     : annotations_(planes.begin(), planes.end()) {
-    members_.reserve(planes.size());
+    sorted_.reserve(planes.size());
     for (const auto& plane : planes)
-        members_.insert(plane.get());
-    vanishedFromBacking_ = vanishedPlanes(backingAtStart);
-    std::unordered_set<const platform::Annotation*> held;
-    held.reserve(backingAtStart.size());
-    for (const auto& annotation : backingAtStart)
-        held.insert(annotation.get());
-    for (const auto& annotation : annotations_) {
-        if (!held.contains(annotation.get())) newToBacking_.push_back(annotation);
-    }
+        sorted_.push_back(plane.get());
+    std::sort(sorted_.begin(), sorted_.end());
 }
 
-PlaneSnapshot::Annotations PlaneSnapshot::vanishedPlanes(const Annotations& annotations) const {
-    Annotations vanished;
+bool PlaneSnapshot::contains(const platform::Annotation* annotation) const {
+    return std::binary_search(sorted_.begin(), sorted_.end(), annotation);
+}
+
+platform::AnnotationList PlaneSnapshot::vanishedPlanes(
+    const platform::AnnotationList& annotations) const {
+    platform::AnnotationList vanished;
     for (const auto& annotation : annotations) {
         if (!contains(annotation.get()) && dynamic_cast<const QUILPlane*>(annotation.get())) {
             vanished.push_back(annotation);
@@ -81,71 +74,79 @@ void moveToCurrentPosition(QUILPlane& plane) {
 }
 
 void mapViewController::liveDataDidUpdate() {
-    auto planes = ksLiveDataManager::sharedInstance().getPlaneArray();
-    const DataUpdate update{.generation = ++dataGeneration_, .appliedAtStart = appliedGeneration_};
-    auto screen = weak_from_this();
-    backgroundQueue_->async(
-        [screen, update, planes = std::move(planes), backing = backingMapView_->annotations()] {
-            auto snapshot = std::make_shared<const PlaneSnapshot>(planes, backing);
-            DispatchQueue::main()->async([screen, update, snapshot] {
-                if (const auto alive = screen.lock()) {
-                    static_cast<mapViewController&>(*alive).applyDataUpdate(update, *snapshot);
-                }
-            });
-        });
-}
-
-void mapViewController::applyDataUpdate(const DataUpdate& update, const PlaneSnapshot& snapshot) {
-    // Two updates can overlap. One that a newer update (or a purge) has overtaken is dropped, so
-    // it cannot bring back aircraft that have gone; and when another was applied after this one
-    // began, the backing map is compared as it stands now, not as it stood at the start.
-    if (update.generation <= appliedGeneration_) return;
-    const bool backingAsAtStart = update.appliedAtStart == appliedGeneration_;
-    appliedGeneration_ = update.generation;
-
-    if (backingAsAtStart) {
-        backingMapView_->removeAnnotations(snapshot.vanishedFromBacking());
-        backingMapView_->addAnnotations(snapshot.newToBacking());
-    } else {
-        backingMapView_->removeAnnotations(snapshot.vanishedPlanes(backingMapView_->annotations()));
-        // The map passes over the records it holds already, so this adds the new ones.
-        backingMapView_->addAnnotations(snapshot.annotations());
-    }
-    if (mapView_) mapView_->removeAnnotations(snapshot.vanishedPlanes(mapView_->annotations()));
-    updatePlaneLocationsUsingThreadedCoord(true);
-    updatePlaneCountLabel();
-    serveSelectedPlane();
+    startBackingWork({.generation = ++dataGeneration_,
+                      .planes = std::make_shared<const ksLiveDataManager::PlaneArray>(
+                          ksLiveDataManager::sharedInstance().getPlaneArray()),
+                      .all = true});
 }
 
 void mapViewController::updatePlaneLocationsUsingThreadedCoord(bool all) {
-    if (!mapView_) return;
-    const platform::MapRect near = nearArea(*mapView_);
-    backgroundQueue_->async([near, all, candidates = backingMapView_->annotations()] {
-        std::vector<std::shared_ptr<QUILPlane>> batch;
-        const auto hand = [&] {
-            DispatchQueue::main()->async([all, batch = std::move(batch)] {
-                for (const auto& plane : batch) {
-                    // With `all` false the markers on the visible map stay where they stand.
-                    if (plane->addedAsAnnotation() && !all) continue;
-                    moveToCurrentPosition(*plane);
-                }
-            });
-            batch.clear();
-        };
-        for (const auto& annotation : candidates) {
-            auto plane = std::dynamic_pointer_cast<QUILPlane>(annotation);
-            if (!plane || !near.contains(plane->mapPoint())) continue;
-            batch.push_back(std::move(plane));
-            if (batch.size() == kPositionBatch) hand();
-        }
-        if (!batch.empty()) hand();
+    if (mapView_) startBackingWork({.generation = 0, .planes = nullptr, .all = all});
+}
+
+void mapViewController::startBackingWork(BackingWork work) {
+    // What the work needs of the main thread is taken now; the rest happens on the background
+    // queue, where the backing map's new set, tens of thousands of records, is made.
+    auto base = backingMapView_->annotationList();
+    const NearAreaPositions positions =
+        mapView_ ? NearAreaPositions::of(*mapView_) : NearAreaPositions();
+    backgroundQueue_->async([screen = weak_from_this(), work = std::move(work),
+                             base = std::move(base), positions] {
+        std::shared_ptr<const PlaneSnapshot> snapshot;
+        if (work.planes) snapshot = std::make_shared<const PlaneSnapshot>(*work.planes);
+        const platform::AnnotationList& members = snapshot ? snapshot->annotations() : *base;
+        auto update = std::make_shared<BackingMapUpdate>(base, members, positions);
+        DispatchQueue::main()->async([screen, work, snapshot, update] {
+            if (const auto alive = screen.lock()) {
+                static_cast<mapViewController&>(*alive).applyBackingWork(work, snapshot, update);
+            }
+        });
     });
+}
+
+void mapViewController::applyBackingWork(const BackingWork& work,
+                                         std::shared_ptr<const PlaneSnapshot> snapshot,
+                                         std::shared_ptr<BackingMapUpdate> update) {
+    // Two updates can overlap. One that a newer update (or a purge) has overtaken is dropped, so
+    // it cannot bring back aircraft that have gone.
+    const bool overtaken = work.generation != 0 && work.generation <= appliedGeneration_;
+    if (overtaken || !backingMapView_->replaceAnnotations(update->replacement)) {
+        // The backing map changed while this was worked out: again, from the map as it is now.
+        if (!overtaken) startBackingWork(work);
+        releaseInBackground(std::move(update));
+        return;
+    }
+    if (work.generation != 0) appliedGeneration_ = work.generation;
+    // The visible map is compared as it stands now: an aircraft fed since the update began
+    // leaves with the others.
+    if (snapshot && mapView_) {
+        mapView_->removeAnnotations(snapshot->vanishedPlanes(mapView_->annotations()));
+    }
+    // The backing map has the new places already; only the markers on the visible map move.
+    for (const auto& [plane, to] : update->nearby) {
+        if (!plane->addedAsAnnotation()) {
+            plane->updateLocationUnseen(to);
+        } else if (work.all) {
+            plane->updateLocation(to);
+        }
+    }
+    if (snapshot) {
+        updatePlaneCountLabel();
+        serveSelectedPlane();
+    }
+    // The backing map's former set and the snapshot hold tens of thousands of references.
+    releaseInBackground(std::move(update));
+    releaseInBackground(std::move(snapshot));
+}
+
+void mapViewController::releaseInBackground(std::shared_ptr<const void> done) {
+    if (done) backgroundQueue_->async([done = std::move(done)] {});
 }
 
 void mapViewController::updatePlaneCountLabel() {
     if (!mapView_) return;
-    const auto inView = backingMapView_->annotationsInMapRect(mapView_->visibleMapRect());
-    visiblePlaneCount_ = static_cast<int>(inView.size());
+    visiblePlaneCount_ =
+        static_cast<int>(backingMapView_->countAnnotationsInMapRect(mapView_->visibleMapRect()));
     const int total = static_cast<int>(backingMapView_->annotations().size());
     if (countLabel_) {
         countLabel_->setText(

@@ -1,43 +1,31 @@
 #pragma once
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/map/annotation.h"
+#include "platform/map/map_view.h"
 #include "traffic/ksLiveDataManager.h"
 
 class QUILPlane;
 
-// The aircraft table as one data update found it, prepared for comparing the maps with it: the
-// records as annotations, a set of them by identity, and the differences from the backing map as
-// it stood when the update began. Built on any thread, then read-only.
+// The aircraft table as one data update found it, with the records' addresses in order, to tell
+// at once whether an annotation is among them. Built on any thread, then read-only.
 class PlaneSnapshot {
 public:
-    using Annotations = std::vector<std::shared_ptr<platform::Annotation>>;
+    explicit PlaneSnapshot(const ksLiveDataManager::PlaneArray& planes);
 
-    explicit PlaneSnapshot(const ksLiveDataManager::PlaneArray& planes,
-                           const Annotations& backingAtStart = {});
-
-    // The backing map's aircraft at the start that the table no longer holds, and the table's
-    // records that it did not hold.
-    const Annotations& vanishedFromBacking() const { return vanishedFromBacking_; }
-    const Annotations& newToBacking() const { return newToBacking_; }
-
-    const Annotations& annotations() const { return annotations_; }
-    bool contains(const platform::Annotation* annotation) const {
-        return members_.contains(annotation);
-    }
+    // The records as annotations.
+    const platform::AnnotationList& annotations() const { return annotations_; }
+    bool contains(const platform::Annotation* annotation) const;
 
     // The aircraft records among `annotations` that the table no longer holds; other kinds of
     // annotation (the user's location) are left out.
-    Annotations vanishedPlanes(const Annotations& annotations) const;
+    platform::AnnotationList vanishedPlanes(const platform::AnnotationList& annotations) const;
 
 private:
-    Annotations annotations_;
-    std::unordered_set<const platform::Annotation*> members_;
-    Annotations vanishedFromBacking_;
-    Annotations newToBacking_;
+    platform::AnnotationList annotations_;
+    std::vector<const platform::Annotation*> sorted_;
 };
 
 // Moves the aircraft's marker to where the aircraft should be now: dead-reckoned while the

@@ -4,10 +4,10 @@
 
 #include <unordered_map>
 
-#include "settings/ksSettingsManager.h"
 #include "map/mapViewController.h"
 #include "map/map_feed_geometry.h"
 #include "map/map_feed_limits.h"
+#include "settings/ksSettingsManager.h"
 #include "traffic/QUILPlane.h"
 
 using platform::Annotation;
@@ -23,11 +23,11 @@ QUILPlane* asPlane(const std::shared_ptr<Annotation>& annotation) {
 
 // Hands an aircraft to the visible map, at its dead-reckoned position when the aircraft are
 // moved.
-void take(const std::shared_ptr<Annotation>& annotation, QUILPlane& plane, Annotations& list) {
+void take(QUILPlane& plane, Annotations& list) {
     if (ksSettingsManager::sharedInstance().MoveShips() == 1) {
         plane.updateLocation(plane.estimateCoord());
     }
-    list.push_back(annotation);
+    list.push_back(plane.shared_from_this());
     plane.setAddedAsAnnotation(true);
 }
 
@@ -55,13 +55,13 @@ void mapViewController::addAdditionalAnnotations() {
     const MapFeedLimits& limits = feedLimits();
     const MapRect visible = mapView_->visibleMapRect();
     Annotations list;
-    if (mapView_->annotationsInMapRect(visible).size() < limits.maximum) {
-        const Annotations inView = backingMapView_->annotationsInMapRect(visible);
-        if (inView.size() <= limits.maximum) {
+    // Counted, not listed: only when everything in view fits are the aircraft in view needed.
+    if (mapView_->countAnnotationsInMapRect(visible) < limits.maximum) {
+        if (backingMapView_->countAnnotationsInMapRect(visible) <= limits.maximum) {
             // Everything in view fits: no grid, no overlap test, no batch limit.
-            for (const auto& annotation : inView) {
-                auto* plane = asPlane(annotation);
-                if (plane && !plane->addedAsAnnotation()) take(annotation, *plane, list);
+            for (Annotation* annotation : backingMapView_->annotationPointersInMapRect(visible)) {
+                auto* plane = dynamic_cast<QUILPlane*>(annotation);
+                if (plane && !plane->addedAsAnnotation()) take(*plane, list);
             }
         } else {
             for (const MapRect& cell : gridCells(visible))
@@ -74,19 +74,23 @@ void mapViewController::addAdditionalAnnotations() {
 
 void mapViewController::feedCell(const MapRect& cell, const MapFeedLimits& limits,
                                  Annotations& list) {
-    size_t shown = mapView_->annotationsInMapRect(cell).size();
+    size_t shown = mapView_->countAnnotationsInMapRect(cell);
     if (shown > limits.perCellMaximum) return;
-    size_t added = 0;
-    for (const auto& annotation : backingMapView_->annotationsInMapRect(cell)) {
-        auto* plane = asPlane(annotation);
-        if (plane && !plane->addedAsAnnotation() && annotationsOverAnnotation(*plane).empty()) {
-            take(annotation, *plane, list);
-            ++added;
+    // The cell's aircraft are looked at until its batch is chosen, and taken only then: taking
+    // one can move it on the backing map. Nothing chosen changes whether another qualifies, as
+    // the overlap test sees the visible map as it was before this step.
+    std::vector<QUILPlane*> chosen;
+    backingMapView_->visitAnnotationsInMapRect(cell, [&](Annotation& annotation) {
+        auto* plane = dynamic_cast<QUILPlane*>(&annotation);
+        if (plane && !plane->addedAsAnnotation() && !overlapsShownMarker(*plane)) {
+            chosen.push_back(plane);
             ++shown;
         }
         // A cell holding exactly the per-cell maximum can still take its first candidate.
-        if (added >= limits.perCellBatch || shown >= limits.perCellMaximum) break;
-    }
+        return chosen.size() < limits.perCellBatch && shown < limits.perCellMaximum;
+    });
+    for (QUILPlane* plane : chosen)
+        take(*plane, list);
 }
 
 Annotations mapViewController::annotationsOverAnnotation(const QUILPlane& plane) const {
@@ -94,9 +98,14 @@ Annotations mapViewController::annotationsOverAnnotation(const QUILPlane& plane)
     return mapView_->annotationsInMapRect(overlapBox(*mapView_, plane.mapPoint()));
 }
 
+bool mapViewController::overlapsShownMarker(const QUILPlane& plane) const {
+    return mapView_ &&
+           mapView_->countAnnotationsInMapRect(overlapBox(*mapView_, plane.mapPoint())) > 0;
+}
+
 void mapViewController::cullPlanesInMapRect(const MapRect& rect) {
     if (!mapView_ || mapView_->zoomLevel() > kCullMaxZoomLevel) return;
-    if (backingMapView_->annotationsInMapRect(rect).size() <= feedLimits().maximum) return;
+    if (backingMapView_->countAnnotationsInMapRect(rect) <= feedLimits().maximum) return;
     // Each examined aircraft dooms the aircraft in its box and is itself spared, until one
     // examined later has it in its box: of a group that overlaps, the one examined last stays.
     std::unordered_map<const Annotation*, std::shared_ptr<Annotation>> doomed;

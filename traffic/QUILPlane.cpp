@@ -10,14 +10,24 @@
 using platform::Coordinate;
 using platform::NotificationCenter;
 
+platform::Coordinate PlaneRow::positionOf(const platform::JsonRowView& values) {
+    platform::Json latLon[2];
+    values.valuesFrom(kLat, latLon);
+    return {latLon[0].doubleValue(), latLon[1].doubleValue()};
+}
+
 PlaneReport PlaneRow::forDeadReckoning() const {
-    return {.lat = lat().doubleValue(),
-            .lon = lon().doubleValue(),
-            .altitude = altitude().doubleValue(),
-            .heading = heading().doubleValue(),
-            .speed = speed().doubleValue(),
-            .mtime = mtime().doubleValue(),
-            .dataType = dataType().doubleValue()};
+    // From the latitude to the data type, in one pass over the row.
+    platform::Json values[kDataType - kLat + 1];
+    values_.view().valuesFrom(kLat, values);
+    const auto at = [&](Field field) { return values[field - kLat].doubleValue(); };
+    return {.lat = at(kLat),
+            .lon = at(kLon),
+            .altitude = at(kAltitude),
+            .heading = at(kHeading),
+            .speed = at(kSpeed),
+            .mtime = at(kMtime),
+            .dataType = at(kDataType)};
 }
 
 // The record is in the aircraft table, for readers on any thread, before its set-up runs on the
@@ -25,10 +35,11 @@ PlaneReport PlaneRow::forDeadReckoning() const {
 // `coordinate` may be set here too.
 QUILPlane::QUILPlane(std::string adsHex, PlaneRow report, platform::Json timestamp)
     : adsHex_(std::move(adsHex)),
-      timestamp_(std::move(timestamp)),
-      report_(report),
-      position_(projected(report.position())),
-      coordinate_(report.position()) {}
+      report_(std::move(report)),
+      threadedCoordinate_(report_.position()),
+      timestamp_(timestamp.isNull() ? nullptr
+                                    : std::make_unique<const platform::Json>(std::move(timestamp))),
+      coordinate_(report_.position()) {}
 
 QUILPlane::~QUILPlane() {
     NotificationCenter::defaultCenter().removeObservers(this);
@@ -38,29 +49,61 @@ void QUILPlane::setUp() {
     const Coordinate position = report().position();
     coordinate_ = position;
     notifyCoordinateDidChange();
-    setThreadedCoordinate(position);
+    threadedCoordinate_.store(position);
     updateTitles();
 }
 
-QUILPlane::Position QUILPlane::projected(Coordinate coordinate) {
-    return {coordinate, platform::mapPointForCoordinate(coordinate)};
+PlaneRow QUILPlane::report() const {
+    std::lock_guard lock(lock_);
+    return report_;
 }
 
-void QUILPlane::setThreadedCoordinate(Coordinate coordinate) {
-    position_.store(projected(coordinate));
+void QUILPlane::setReport(PlaneRow report) {
+    std::lock_guard lock(lock_);
+    std::swap(report_, report);
 }
 
 void QUILPlane::updateThreadedCoord() {
-    setThreadedCoordinate(report().position());
+    threadedCoordinate_.store(report().position());
+}
+
+void QUILPlane::updateReport(const platform::JsonRowView& values) {
+    const Coordinate position = PlaneRow::positionOf(values);
+    {
+        std::lock_guard lock(lock_);
+        report_.values_ = values;
+    }
+    threadedCoordinate_.store(position);
+}
+
+void QUILPlane::prefetchForUpdate() const {
+    constexpr std::size_t kCacheLine = 64;
+    const auto* from = reinterpret_cast<const char*>(&adsHex_);
+    const auto* to = reinterpret_cast<const char*>(&threadedCoordinate_ + 1);
+    for (const char* line = from; line < to; line += kCacheLine)
+        __builtin_prefetch(line, 1);
+}
+
+std::string QUILPlane::title() const {
+    std::lock_guard lock(lock_);
+    return title_;
+}
+
+bool QUILPlane::standsAt(Coordinate location) const {
+    return location.latitude == coordinate_.latitude && location.longitude == coordinate_.longitude;
 }
 
 void QUILPlane::updateLocation(Coordinate location) {
-    if (location.latitude == coordinate_.latitude && location.longitude == coordinate_.longitude) {
-        return;
-    }
+    if (standsAt(location)) return;
     coordinate_ = location;
     notifyCoordinateDidChange();
-    setThreadedCoordinate(location);
+    threadedCoordinate_.store(location);
+}
+
+void QUILPlane::updateLocationUnseen(Coordinate location) {
+    if (standsAt(location)) return;
+    coordinate_ = location;
+    threadedCoordinate_.store(location);
 }
 
 void QUILPlane::updateTitles() {
@@ -76,7 +119,10 @@ void QUILPlane::updateTitles() {
     } else {
         return;
     }
-    threadedTitle_.set(std::move(title));
+    {
+        std::lock_guard lock(lock_);
+        std::swap(title_, title);
+    }
     // The map views learn of the change on the main thread, if the record is still around then.
     if (platform::DispatchQueue::main()->isCurrent()) {
         notifyTitlesDidChange();
@@ -98,6 +144,9 @@ void QUILPlane::removeUpdate() {
 }
 
 Coordinate QUILPlane::estimateCoord() const {
-    return deadReckonedCoordinate(report().forDeadReckoning(), platform::clock().now(),
-                                  ksTimeManager::sharedInstance().getTime());
+    return estimateCoord(platform::clock().now(), ksTimeManager::sharedInstance().getTime());
+}
+
+Coordinate QUILPlane::estimateCoord(double now, double serverClockOffset) const {
+    return deadReckonedCoordinate(report().forDeadReckoning(), now, serverClockOffset);
 }

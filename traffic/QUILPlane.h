@@ -1,17 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include "platform/foundation/guarded.h"
+#include "platform/foundation/json_row.h"
+#include "platform/foundation/json_rows.h"
 #include "platform/foundation/json_value.h"
 #include "platform/foundation/seqlock.h"
 #include "platform/map/annotation.h"
 #include "traffic/dead_reckoning.h"
 
 // The values of one aircraft's last report: a row of the data server's reply, kept as the reply
-// gives them (texts stay texts, numbers stay numbers). Immutable; a record swaps it whole, so a
-// reader on any thread sees one report, never a mix of two.
+// gives them (texts stay texts, numbers stay numbers), packed in a few bytes with no allocation
+// of its own for an ordinary row. A record copies it whole, so a reader on any thread sees one
+// report, never a mix of two.
 class PlaneRow {
 public:
     // Values a row must hold; any after these are ignored.
@@ -35,43 +38,49 @@ public:
     };
 
     PlaneRow() = default;
-    // `row` must be usable (see isUsable).
-    explicit PlaneRow(platform::Json row) : row_(std::move(row)) {}
+    // The first kFieldCount values of a reply's row; the row must be usable (see isUsable).
+    explicit PlaneRow(const platform::JsonRowView& values) : values_(values) {}
+    // The same from an array value.
+    explicit PlaneRow(const platform::Json& row) : values_(row, kFieldCount) {}
 
     // An array of at least kFieldCount values.
-    static bool isUsable(const platform::Json& row) {
-        return row.isArray() && row.size() >= kFieldCount;
+    static bool isUsable(const platform::JsonRows::Row& row) {
+        return row.isArray && row.length >= kFieldCount;
     }
 
-    platform::Json planeType() const { return row_[kPlaneType]; }
-    platform::Json planeRoute() const { return row_[kPlaneRoute]; }
-    platform::Json planeReg() const { return row_[kPlaneReg]; }
-    platform::Json planeFlightNo() const { return row_[kPlaneFlightNo]; }
-    platform::Json lat() const { return row_[kLat]; }
-    platform::Json lon() const { return row_[kLon]; }
-    platform::Json altitude() const { return row_[kAltitude]; }
-    platform::Json heading() const { return row_[kHeading]; }
-    platform::Json speed() const { return row_[kSpeed]; }
-    platform::Json mtime() const { return row_[kMtime]; }
-    platform::Json squawk() const { return row_[kSquawk]; }
-    platform::Json dataType() const { return row_[kDataType]; }
-    platform::Json planeActualFlightNo() const { return row_[kPlaneActualFlightNo]; }
+    platform::Json planeType() const { return values_[kPlaneType]; }
+    platform::Json planeRoute() const { return values_[kPlaneRoute]; }
+    platform::Json planeReg() const { return values_[kPlaneReg]; }
+    platform::Json planeFlightNo() const { return values_[kPlaneFlightNo]; }
+    platform::Json lat() const { return values_[kLat]; }
+    platform::Json lon() const { return values_[kLon]; }
+    platform::Json altitude() const { return values_[kAltitude]; }
+    platform::Json heading() const { return values_[kHeading]; }
+    platform::Json speed() const { return values_[kSpeed]; }
+    platform::Json mtime() const { return values_[kMtime]; }
+    platform::Json squawk() const { return values_[kSquawk]; }
+    platform::Json dataType() const { return values_[kDataType]; }
+    platform::Json planeActualFlightNo() const { return values_[kPlaneActualFlightNo]; }
 
-    platform::Coordinate position() const { return {lat().doubleValue(), lon().doubleValue()}; }
+    platform::Coordinate position() const { return positionOf(values_.view()); }
     PlaneReport forDeadReckoning() const;
 
+    // The position in the values of a row.
+    static platform::Coordinate positionOf(const platform::JsonRowView& values);
+
 private:
-    platform::Json row_;
+    friend class QUILPlane;
+    platform::JsonRow values_;
 };
 
 // The record of one aircraft and its annotation on the maps: the last report, where its marker
 // stands (`coordinate`, main thread only), the latest known position for any thread
-// (`threadedCoordinate`, with its projection `mapPoint` kept beside it), the callout texts and
-// whether it is on the visible map.
+// (`threadedCoordinate`, whose projection is `mapPoint`), the callout title and whether it is on
+// the visible map.
 //
 // The live-data parse creates records and swaps their reports on its serial queue; the map screen
-// moves them on the main thread. The position pair and the report are each read and written as a
-// unit, so no reader sees half of an update.
+// moves them on the main thread. The report and the title share one lock; the threaded position
+// is read without one. Each is read and written as a unit, so no reader sees half of an update.
 class QUILPlane final : public platform::Annotation,
                         public std::enable_shared_from_this<QUILPlane> {
 public:
@@ -86,10 +95,14 @@ public:
     void setUp();
 
     const std::string& adsHex() const { return adsHex_; }
-    const platform::Json& timestamp() const { return timestamp_; }
+    // Null when the record was made without one (as the parse makes them).
+    platform::Json timestamp() const { return timestamp_ ? *timestamp_ : platform::Json(); }
 
-    PlaneRow report() const { return report_.get(); }
-    void setReport(PlaneRow report) { report_.set(std::move(report)); }
+    PlaneRow report() const;
+    void setReport(PlaneRow report);
+    // The parse's update of a known record: setReport with the values of a reply's row, then
+    // updateThreadedCoord, in one step.
+    void updateReport(const platform::JsonRowView& values);
 
     platform::Json planeType() const { return report().planeType(); }
     platform::Json planeReg() const { return report().planeReg(); }
@@ -104,6 +117,9 @@ public:
     // Moves the marker (and the threaded position) to `location`, telling the map views. Nothing
     // happens when the marker already stands exactly there. Main thread.
     void updateLocation(platform::Coordinate location);
+    // The same without telling the map views: for a record that no visible map shows, whose new
+    // place a map holding it was given with its whole set of annotations. Main thread.
+    void updateLocationUnseen(platform::Coordinate location);
 
     // Rebuilds the title from the report and the display setting (registration with flight
     // number, or with the actual flight number when it has more than two characters). A display
@@ -116,11 +132,15 @@ public:
     void removeUpdate();
 
     platform::Coordinate coordinate() const override { return coordinate_; }
-    std::string title() const override { return threadedTitle_.get(); }
-    std::string subtitle() const override { return threadedSubtitle_.get(); }
+    std::string title() const override;
+    // Nothing sets a subtitle.
+    std::string subtitle() const override { return {}; }
 
-    platform::Coordinate threadedCoordinate() const { return position_.load().coordinate; }
-    platform::MapPoint mapPoint() const { return position_.load().mapPoint; }
+    platform::Coordinate threadedCoordinate() const { return threadedCoordinate_.load(); }
+    // The projection of the threaded position, worked out where it is read.
+    platform::MapPoint mapPoint() const {
+        return platform::mapPointForCoordinate(threadedCoordinate());
+    }
 
     // The threaded position, where the aircraft was last known to be.
     platform::Coordinate actualCoord() const { return threadedCoordinate(); }
@@ -128,24 +148,27 @@ public:
     // Where the aircraft should be now, dead-reckoned from the report with the server clock
     // offset; stationary aircraft keep their reported position. Main thread.
     platform::Coordinate estimateCoord() const;
+    // The same for a moment and a clock offset given (see deadReckonedCoordinate). Any thread.
+    platform::Coordinate estimateCoord(double now, double serverClockOffset) const;
 
     bool addedAsAnnotation() const { return addedAsAnnotation_; }
     void setAddedAsAnnotation(bool added) { addedAsAnnotation_ = added; }
 
-private:
-    struct Position {
-        platform::Coordinate coordinate;
-        platform::MapPoint mapPoint;
-    };
-    static Position projected(platform::Coordinate coordinate);
-    void setThreadedCoordinate(platform::Coordinate coordinate);
+    // Asks the processor to fetch what the parse's update reads and writes, ahead of it.
+    void prefetchForUpdate() const;
 
+private:
+    // Exactly, as doubles: the marker stands there already.
+    bool standsAt(platform::Coordinate location) const;
+
+    // What the parse's update touches comes first and together: the address it compares, the
+    // lock, the report and the threaded position.
     const std::string adsHex_;
-    const platform::Json timestamp_;
-    platform::Guarded<PlaneRow> report_;
-    platform::SeqLock<Position> position_;
-    platform::Coordinate coordinate_;  // main thread only
-    platform::Guarded<std::string> threadedTitle_;
-    platform::Guarded<std::string> threadedSubtitle_;
-    bool addedAsAnnotation_ = false;  // main thread only
+    mutable std::mutex lock_;
+    PlaneRow report_;  // guarded by lock_
+    platform::SeqLock<platform::Coordinate> threadedCoordinate_;
+    std::string title_;                                      // guarded by lock_
+    const std::unique_ptr<const platform::Json> timestamp_;  // none without one
+    platform::Coordinate coordinate_;                        // main thread only
+    bool addedAsAnnotation_ = false;                         // main thread only
 };

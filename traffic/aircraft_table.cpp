@@ -11,36 +11,47 @@ constexpr size_t kMinimumSlots = 64;
 
 // Addresses come from the data server's replies: the hash is keyed for this process, so no
 // reply can choose addresses that crowd one stretch of the index.
-size_t AircraftTable::hashOf(std::string_view address) {
+uint64_t AircraftTable::hashOf(std::string_view address) {
     return platform::textHash(address);
 }
 
-size_t AircraftTable::positionOf(std::string_view address) const {
+size_t AircraftTable::positionOf(std::string_view address, uint64_t hash) const {
     if (slots_.empty()) return entries_.size();
-    const size_t hash = hashOf(address);
     const size_t mask = slots_.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t held = slots_[slot];
         if (held == 0) return entries_.size();
         const Entry& entry = entries_[held - 1];
-        if (entry.hash == hash && entry.address == address) return held - 1;
+        if (entry.hash == hash && entry.plane->adsHex() == address) return held - 1;
     }
 }
 
-AircraftTable::Entry* AircraftTable::find(std::string_view address) {
-    const size_t position = positionOf(address);
+void AircraftTable::prefetch(uint64_t hash) const {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t held = slots_[slot];
+        if (held == 0) return;
+        const Entry& entry = entries_[held - 1];
+        if (entry.hash == hash) {
+            entry.plane->prefetchForUpdate();
+            return;
+        }
+    }
+}
+
+AircraftTable::Entry* AircraftTable::find(std::string_view address, uint64_t hash) {
+    const size_t position = positionOf(address, hash);
     return position < entries_.size() ? &entries_[position] : nullptr;
 }
 
-const AircraftTable::Entry* AircraftTable::find(std::string_view address) const {
-    const size_t position = positionOf(address);
+const AircraftTable::Entry* AircraftTable::find(std::string_view address, uint64_t hash) const {
+    const size_t position = positionOf(address, hash);
     return position < entries_.size() ? &entries_[position] : nullptr;
 }
 
-void AircraftTable::insert(std::string address, std::shared_ptr<QUILPlane> plane,
-                           uint64_t listedBy) {
-    const size_t hash = hashOf(address);
-    entries_.push_back({std::move(address), std::move(plane), listedBy, hash});
+void AircraftTable::insert(std::shared_ptr<QUILPlane> plane, uint64_t hash, uint64_t listedBy) {
+    entries_.push_back({std::move(plane), hash, listedBy});
     // At most half full, so probes stay short.
     if (entries_.size() * 2 > slots_.size()) {
         rebuildIndex();

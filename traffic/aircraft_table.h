@@ -10,21 +10,29 @@ class QUILPlane;
 
 // The aircraft table: one record per aircraft address. The entries lie side by side in one
 // vector with a flat open-addressed index over them, because every reply looks up each of
-// its tens of thousands of addresses and every full reply walks the whole table. Not
+// its tens of thousands of addresses and every full reply walks the whole table. Addresses are
+// hashed with the process's keyed text hash (textHash), which a reply's rows carry already. Not
 // thread-safe: the live-data manager's serial queue owns it.
 class AircraftTable {
 public:
     struct Entry {
-        std::string address;
-        std::shared_ptr<QUILPlane> plane;
-        uint64_t listedBy;  // the latest parse whose reply listed the address
-        size_t hash;
+        std::shared_ptr<QUILPlane> plane;  // its adsHex is the entry's address
+        uint64_t hash;                     // textHash of the address
+        uint64_t listedBy;                 // the latest parse whose reply listed the address
     };
 
-    Entry* find(std::string_view address);
-    const Entry* find(std::string_view address) const;
-    // `address` must not be in the table.
-    void insert(std::string address, std::shared_ptr<QUILPlane> plane, uint64_t listedBy);
+    static uint64_t hashOf(std::string_view address);
+
+    // `hash`: hashOf(address).
+    Entry* find(std::string_view address, uint64_t hash);
+    const Entry* find(std::string_view address, uint64_t hash) const;
+    Entry* find(std::string_view address) { return find(address, hashOf(address)); }
+    const Entry* find(std::string_view address) const { return find(address, hashOf(address)); }
+    // Fetches ahead the entry for `hash` and the parts of its record that an update touches, so
+    // that a pass over many addresses waits for memory once for a batch of them, not for each.
+    void prefetch(uint64_t hash) const;
+    // The record's address must not be in the table; `hash` is hashOf its address.
+    void insert(std::shared_ptr<QUILPlane> plane, uint64_t hash, uint64_t listedBy);
     // Removes every entry for which `remove(entry)` holds, keeping the others in order.
     template <typename Predicate>
     void eraseIf(Predicate remove);
@@ -33,9 +41,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
-    static size_t hashOf(std::string_view address);
     // The entry's position, or entries_.size() when the address is not in the table.
-    size_t positionOf(std::string_view address) const;
+    size_t positionOf(std::string_view address, uint64_t hash) const;
     void index(uint32_t entry);
     void rebuildIndex();
 

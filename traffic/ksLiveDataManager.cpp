@@ -12,21 +12,15 @@ namespace {
 
 // Rows handed to the serial queue in one work item. Large enough that queueing costs little next
 // to the rows' work, small enough that a lookup waiting behind a parse is not held up for long.
-constexpr size_t kRowsPerBatch = 256;
+constexpr size_t kRowsPerBatch = 4096;
+// Rows that one thread applies of a batch: a batch of fewer is applied on the serial queue alone.
+constexpr size_t kRowsPerChunk = 1024;
 
 }  // namespace
 
-// One parse call: the reply it was given, where each batch of its rows starts, and its number.
+// One parse call: the reply it was given and its number.
 struct ksLiveDataManager::ParseRun {
-    ParseRun(Json replyPlanes, bool isPartial, uint64_t number)
-        : planes(std::move(replyPlanes)),
-          members(planes.members()),
-          partial(isPartial),
-          generation(number) {}
-
-    const Json planes;
-    const Json::MemberRange members;
-    std::vector<Json::MemberIterator> batchStarts;
+    const std::shared_ptr<const platform::JsonRows> planes;
     const bool partial;
     const uint64_t generation;
 };
@@ -38,7 +32,8 @@ ksLiveDataManager& ksLiveDataManager::sharedInstance() {
 
 ksLiveDataManager::ksLiveDataManager()
     : serialQueue_(DispatchQueue::serial("com.quillane.serialqueue")),
-      sharedQueue_(platform::OperationQueue::make("com.quillane.livedata.requests")) {
+      sharedQueue_(platform::OperationQueue::make("com.quillane.livedata.requests")),
+      mainDictionary_(std::make_shared<const platform::JsonRows>(Json::object({}), 0)) {
     sharedQueue_->setMaxConcurrentOperationCount(1);
 }
 
@@ -48,9 +43,17 @@ ksLiveDataManager::~ksLiveDataManager() {
     parsesInFlight_.wait();
 }
 
+void ksLiveDataManager::setMainDictionary(platform::JsonRows planes) {
+    mainDictionary_ = std::make_shared<const platform::JsonRows>(std::move(planes));
+}
+
+void ksLiveDataManager::setMainDictionary(const Json& planes) {
+    setMainDictionary(platform::JsonRows(planes, PlaneRow::kFieldCount));
+}
+
 void ksLiveDataManager::parseLiveData(bool partial, bool isGlobal) {
-    const Json planes = mainDictionary_;
-    if (planes.size() == 0 || !planes.isObject()) {
+    const std::shared_ptr<const platform::JsonRows> planes = mainDictionary_;
+    if (planes->size() == 0 || !planes->isObject()) {
         platform::log("We had an empty response, probably from a fast start operation");
         firstLoadComplete_ = true;
         return;
@@ -59,14 +62,10 @@ void ksLiveDataManager::parseLiveData(bool partial, bool isGlobal) {
     timeStamp_ = platform::clock().now();
     alreadyLoading_ = true;
 
-    auto run = std::make_shared<ParseRun>(planes, partial, ++parsesStarted_);
-    size_t index = 0;
-    for (auto it = run->members.begin(); it != run->members.end(); ++it, ++index) {
-        if (index % kRowsPerBatch == 0) run->batchStarts.push_back(it);
-    }
+    auto run = std::make_shared<const ParseRun>(ParseRun{planes, partial, ++parsesStarted_});
     platform::DispatchGroup rows;
-    for (size_t batch = 0; batch < run->batchStarts.size(); ++batch) {
-        rows.async(serialQueue_, [this, run, batch] { applyRows(*run, batch); });
+    for (size_t first = 0; first < planes->size(); first += kRowsPerBatch) {
+        rows.async(serialQueue_, [this, run, first] { applyRows(*run, first); });
     }
     parsesInFlight_.enter();
     rows.notify(DispatchQueue::global(), [this, run] { completeParse(*run); });
@@ -76,22 +75,38 @@ void ksLiveDataManager::parseLiveData(bool partial, bool isGlobal) {
     if (isGlobal) hasGotGlobalData_ = true;
 }
 
-void ksLiveDataManager::applyRows(const ParseRun& run, size_t batch) {
+void ksLiveDataManager::applyRows(const ParseRun& run, size_t first) {
+    const platform::JsonRows& rows = *run.planes;
+    const size_t end = std::min(first + kRowsPerBatch, rows.size());
+    const size_t chunks = std::max<size_t>(1, (end - first) / kRowsPerChunk);
+    // The records lie all over memory, so most of the work is waiting for it. A reply lists each
+    // address once and the table is only read here, so the known records take their reports side
+    // by side on the pool while this queue waits; the new ones join the table afterwards.
+    std::vector<std::vector<size_t>> unknown(chunks);
+    platform::dispatchApply(chunks, DispatchQueue::global(), chunks - 1, [&](size_t chunk) {
+        const size_t from = first + (end - first) * chunk / chunks;
+        const size_t to = first + (end - first) * (chunk + 1) / chunks;
+        // Fetching the chunk's records ahead lets the waits overlap.
+        for (size_t index = from; index < to; ++index)
+            staticDictionary_.prefetch(rows[index].keyHash);
+        for (size_t index = from; index < to; ++index) {
+            const platform::JsonRows::Row row = rows[index];
+            const bool usable = PlaneRow::isUsable(row);
+            if (AircraftTable::Entry* known = staticDictionary_.find(row.key, row.keyHash)) {
+                known->listedBy = run.generation;
+                // A known record keeps all its values when its row is not usable.
+                if (usable) known->plane->updateReport(row.values);
+            } else if (usable) {
+                unknown[chunk].push_back(index);
+            }
+        }
+    });
     PlaneArray created;
-    auto it = run.batchStarts[batch];
-    const auto end = run.members.end();
-    for (size_t n = 0; n < kRowsPerBatch && it != end; ++n, ++it) {
-        Json::Member member = *it;
-        const bool usable = PlaneRow::isUsable(member.value);
-        if (AircraftTable::Entry* known = staticDictionary_.find(member.key)) {
-            known->listedBy = run.generation;
-            if (!usable) continue;  // a known record keeps all its values
-            known->plane->setReport(PlaneRow(std::move(member.value)));
-            known->plane->updateThreadedCoord();
-        } else if (usable) {
-            auto plane = std::make_shared<QUILPlane>(std::string(member.key),
-                                                     PlaneRow(std::move(member.value)));
-            staticDictionary_.insert(plane->adsHex(), plane, run.generation);
+    for (const auto& indexes : unknown) {
+        for (const size_t index : indexes) {
+            const platform::JsonRows::Row row = rows[index];
+            auto plane = std::make_shared<QUILPlane>(std::string(row.key), PlaneRow(row.values));
+            staticDictionary_.insert(plane, row.keyHash, run.generation);
             created.push_back(std::move(plane));
         }
     }
@@ -122,7 +137,7 @@ void ksLiveDataManager::completeParse(const ParseRun& run) {
         removeUnlisted(run);
         aircraft = staticDictionary_.size();
     });
-    platform::log("Live data: " + std::to_string(run.planes.size()) + " aircraft in a " +
+    platform::log("Live data: " + std::to_string(run.planes->size()) + " aircraft in a " +
                   (run.partial ? "bounded" : "full") + " reply, " + std::to_string(aircraft) +
                   " in the table");
     auto& center = platform::NotificationCenter::defaultCenter();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/json_rows.h"
 #include "platform/foundation/json_value.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/timer.h"
@@ -62,9 +63,12 @@ public:
 
     // --- Parse (main thread) ---
 
-    // The "planes" member of the latest successful reply (null when it had none).
-    const platform::Json& mainDictionary() const { return mainDictionary_; }
-    void setMainDictionary(platform::Json planes) { mainDictionary_ = std::move(planes); }
+    // The "planes" member of the latest successful reply, its rows as the reply reader gives
+    // them (no object when it had none).
+    const platform::JsonRows& mainDictionary() const { return *mainDictionary_; }
+    void setMainDictionary(platform::JsonRows planes);
+    // The same from the member's value.
+    void setMainDictionary(const platform::Json& planes);
 
     // Folds mainDictionary() into the aircraft table. `partial` keeps aircraft that the reply does
     // not list; `isGlobal` marks the reply as one for every aircraft.
@@ -115,7 +119,7 @@ private:
     bool hasGotGlobalData_ = false;
     std::optional<double> timeStamp_;
     std::optional<Bounds> mainBoundsArray_;
-    platform::Json mainDictionary_ = platform::Json::object({});
+    std::shared_ptr<const platform::JsonRows> mainDictionary_;
     uint64_t parsesStarted_ = 0;
 
     // Set on the main thread, taken by the end of a parse on the global queue.

@@ -9,9 +9,11 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "platform/net/json_request_operation.h"
+#include "platform/net/net_error.h"
 #include "settings/ksSettingsManager.h"
 #include "traffic/data_server.h"
 #include "traffic/ksLiveDataManager.h"
+#include "traffic/live_data_reply.h"
 #include "traffic/traffic_notifications.h"
 
 namespace {
@@ -143,10 +145,18 @@ void ksLiveDataManager::sendQuery(Query query, const Bounds* bounds, bool partia
             platform::NotificationCenter::defaultCenter().post(kNetworkingRefreshFailNotification);
         }
     });
-    auto operation = platform::JsonRequestOperation::make(
+    auto operation = platform::JsonRequestOperation::makeReading<platform::JsonRows>(
         std::move(request),
-        [this, partial, isGlobal](const platform::Json& reply) {
-            setMainDictionary(reply["planes"]);
+        [](std::string&& body) -> std::variant<platform::JsonRows, platform::Error> {
+            auto read = readLiveDataReply(std::move(body));
+            if (!read.ok()) {
+                return platform::netError(platform::NetErrorCode::cannotParseBody,
+                                          std::move(read.error));
+            }
+            return std::move(read.rows);
+        },
+        [this, partial, isGlobal](platform::JsonRows&& planes) {
+            setMainDictionary(std::move(planes));
             parseLiveData(partial, isGlobal);
         },
         [](const platform::Error& error) {

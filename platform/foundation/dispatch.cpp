@@ -1,6 +1,7 @@
 #include "platform/foundation/dispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -132,6 +133,37 @@ void DispatchQueue::after(double seconds, Task task) {
                      [queue = shared_from_this(), task = std::move(task)](Timer&) mutable {
                          queue->async(std::move(task));
                      });
+}
+
+void dispatchApply(std::size_t count, const std::shared_ptr<DispatchQueue>& queue,
+                   std::size_t helpers, const std::function<void(std::size_t)>& work) {
+    // Whoever is free takes the next index; a helper that starts after the last one has been
+    // taken does nothing, and never reads `work`, which may be gone by then.
+    struct Shared {
+        const std::function<void(std::size_t)>* work;
+        std::size_t count;
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::size_t done = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->work = &work;
+    shared->count = count;
+    const auto take = [](Shared& state) {
+        std::size_t ran = 0;
+        for (std::size_t i; (i = state.next.fetch_add(1)) < state.count; ++ran)
+            (*state.work)(i);
+        if (ran == 0) return;
+        std::lock_guard lock(state.mutex);
+        state.done += ran;
+        if (state.done == state.count) state.finished.notify_all();
+    };
+    for (std::size_t i = 0; i < std::min(helpers, count > 0 ? count - 1 : 0); ++i)
+        queue->async([shared, take] { take(*shared); });
+    take(*shared);
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == shared->count; });
 }
 
 struct DispatchGroup::State {

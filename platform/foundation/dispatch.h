@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ protected:
 private:
     const std::string label_;
 };
+
+// Runs work(0) to work(count - 1), as dispatch_apply does: on the calling thread and, side by
+// side with it, on up to `helpers` tasks of `queue` (the global pool), and returns once all of
+// them have run. The caller takes its share of the indices too, so the call finishes even while
+// every thread of the queue is busy or waiting.
+void dispatchApply(std::size_t count, const std::shared_ptr<DispatchQueue>& queue,
+                   std::size_t helpers, const std::function<void(std::size_t)>& work);
 
 // Tracks a set of tasks and runs a notification task when all of them have finished.
 class DispatchGroup {

@@ -1,38 +1,19 @@
 #include "platform/foundation/json_parse.h"
 
-#include <simdjson.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/json_document.h"
+#include "platform/foundation/json_ondemand.h"
 
 namespace platform {
 namespace {
 
-namespace ondemand = simdjson::ondemand;
 using json_detail::Document;
 using json_detail::Node;
-
-// The deepest nesting the parser is made to take; a larger limit cannot take effect.
-constexpr std::size_t kParserDepthCeiling = simdjson::DEFAULT_MAX_DEPTH;
-// simdjson addresses its input with 32-bit offsets.
-constexpr std::size_t kParserSizeCeiling = simdjson::SIMDJSON_MAXSIZE_BYTES;
-// A thread keeps its parser, and the parser's buffers (up to four bytes for each byte of the
-// text), for texts up to this size, the size of an ordinary reply; a larger text gets a parser of
-// its own, whose buffers go when the parse ends.
-constexpr std::size_t kKeptParserBytes = 4 * 1024 * 1024;
-
-// The on-demand parser counts the root as depth 1 and opens a container only below its own
-// limit, so it is made to reach one level deeper than the deepest nesting taken.
-constexpr std::size_t kParserMaxDepth = kParserDepthCeiling + 1;
-
-ondemand::parser& threadParser() {
-    thread_local ondemand::parser parser;
-    return parser;
-}
+namespace ondemand = simdjson::ondemand;
 
 // Builds a document from simdjson's on-demand parser, in one pass over the text, so that no
 // second copy of the whole tree is ever held: each container's values go into one block of the
@@ -46,6 +27,11 @@ public:
 
     Builder(Document& document, std::size_t maxDepth) : document_(document), maxDepth_(maxDepth) {}
 
+    simdjson::error_code read(ondemand::document& source) { return root(source, document_.root); }
+
+    bool tooDeep() const noexcept { return tooDeep_; }
+
+private:
     simdjson::error_code root(ondemand::document& source, Node& out) {
         bool scalar = false;
         if (const auto error = source.is_scalar().get(scalar)) return error;
@@ -60,9 +46,6 @@ public:
         return build(value, 0, out);
     }
 
-    bool tooDeep() const noexcept { return tooDeep_; }
-
-private:
     // `depth` counts the containers around `value`.
     simdjson::error_code build(ondemand::value value, std::size_t depth, Node& out) {
         ondemand::json_type type;
@@ -177,67 +160,25 @@ private:
         return build(field.value(), depth, out.value);
     }
 
+    // What a scalar of the text becomes in the document.
+    struct NodeSink {
+        Document& document;
+        Node& out;
+        void null() { out = Node::null(); }
+        void boolean(bool value) { out = Node::ofBool(value); }
+        void integer(std::int64_t value) {
+            out = Node::isSmallInteger(value) ? Node::ofSmallInteger(value)
+                                              : document.wideInteger(value);
+        }
+        void number(double value) { out = document.number(value); }
+        void text(std::string_view text) { out = Node::ofText(document.copyText(text)); }
+    };
+
     // `source`: a value, or a document that is one scalar.
     template <class Source>
     simdjson::error_code scalar(Source& source, ondemand::json_type type, Node& out) {
-        switch (type) {
-            case ondemand::json_type::number:
-                return number(source, out);
-            case ondemand::json_type::string: {
-                std::string_view text;
-                if (const auto error = source.get_string().get(text)) return error;
-                out = Node::ofText(document_.copyText(text));
-                return simdjson::SUCCESS;
-            }
-            case ondemand::json_type::boolean: {
-                bool flag = false;
-                if (const auto error = source.get_bool().get(flag)) return error;
-                out = Node::ofBool(flag);
-                return simdjson::SUCCESS;
-            }
-            case ondemand::json_type::null: {
-                bool isNull = false;
-                if (const auto error = source.is_null().get(isNull)) return error;
-                if (!isNull) return simdjson::N_ATOM_ERROR;
-                out = Node::null();
-                return simdjson::SUCCESS;
-            }
-            default:
-                return simdjson::INCORRECT_TYPE;
-        }
-    }
-
-    // Integers stay integers; those beyond the int64 range but within 64 unsigned bits become
-    // doubles; an integer beyond 64 bits or a number beyond the double range is a fault.
-    template <class Source>
-    simdjson::error_code number(Source& source, Node& out) {
-        ondemand::number_type type;
-        if (const auto error = source.get_number_type().get(type)) return error;
-        simdjson::error_code error = simdjson::SUCCESS;
-        switch (type) {
-            case ondemand::number_type::signed_integer: {
-                std::int64_t value = 0;
-                error = source.get_int64().get(value);
-                out = Node::isSmallInteger(value) ? Node::ofSmallInteger(value)
-                                                  : document_.wideInteger(value);
-                break;
-            }
-            case ondemand::number_type::unsigned_integer: {
-                std::uint64_t value = 0;
-                error = source.get_uint64().get(value);
-                out = document_.number(static_cast<double>(value));
-                break;
-            }
-            default: {
-                double value = 0;
-                error = source.get_double().get(value);
-                out = document_.number(value);
-                break;
-            }
-        }
-        // One fault, whichever reader met it and however it names it (out of range, or not of
-        // the reader's type).
-        return error ? simdjson::NUMBER_ERROR : simdjson::SUCCESS;
+        NodeSink sink{document_, out};
+        return json_detail::readScalar(source, type, sink);
     }
 
     simdjson::error_code tooDeepError() {
@@ -250,62 +191,28 @@ private:
     bool tooDeep_ = false;
 };
 
-std::string depthError(std::size_t maxDepth) {
-    return "JSON nesting deeper than " + std::to_string(maxDepth);
-}
-
 JsonParseResult failure(std::string error) {
     return {Json(), std::move(error)};
 }
 
 // Parses `text`, which has simdjson's padding readable after its end.
 JsonParseResult parsePadded(simdjson::padded_string_view text, const JsonLimits& limits) {
-    const std::size_t maxDepth = std::min(limits.maxDepth, kParserDepthCeiling);
-    std::optional<ondemand::parser> ownParser;
-    ondemand::parser& parser =
-        text.length() <= kKeptParserBytes ? threadParser() : ownParser.emplace();
-    if (parser.capacity() < text.length() || parser.max_depth() != kParserMaxDepth) {
-        if (parser.allocate(std::max(text.length(), parser.capacity()), kParserMaxDepth)) {
-            return failure("JSON parse error: no memory for a text of " +
-                           std::to_string(text.length()) + " bytes");
-        }
-    }
-
     // The document takes about 2.3 times the bytes of a reply of aircraft rows; the arena's
     // blocks are only touched, and so only take memory, as they fill.
     const json_detail::DocumentHandle document = json_detail::makeDocument(text.length() * 2);
+    const std::size_t maxDepth = json_detail::maxDepthFor(limits);
     Builder builder(*document, maxDepth);
-    ondemand::document source;
-    // Faults found before the first value (bad UTF-8, an unclosed string) leave no document.
-    simdjson::error_code error = parser.iterate(text).get(source);
-    const bool iterated = !error;
-    if (!error) error = builder.root(source, document->root);
-    const char* rest = nullptr;
-    // Anything after the value is a fault: at the end there is no location left.
-    if (!error && !source.current_location().get(rest)) error = simdjson::TAPE_ERROR;
-    if (builder.tooDeep()) return failure(depthError(maxDepth));
-    if (error) {
-        // Where the fault was noticed: at the faulty token or just after it.
-        const char* location = nullptr;
-        const bool placed = iterated && !source.current_location().get(location);
-        return failure(
-            "JSON parse error" +
-            (placed ? " near byte " + std::to_string(location - text.data()) : std::string()) +
-            ": " + simdjson::error_message(error));
-    }
+    std::string error = json_detail::readDocument(text, maxDepth, builder);
+    if (!error.empty()) return failure(std::move(error));
     return {json_detail::Access::wrap(*document, document->root), {}};
-}
-
-std::optional<JsonParseResult> refuseTooLarge(std::size_t size, const JsonLimits& limits) {
-    const std::size_t maxBytes = std::min(limits.maxBytes, kParserSizeCeiling);
-    if (size <= maxBytes) return std::nullopt;
-    return failure("JSON body larger than " + std::to_string(maxBytes) + " bytes");
 }
 
 }  // namespace
 
 JsonParseResult parseJson(std::string_view bytes, const JsonLimits& limits) {
-    if (auto refused = refuseTooLarge(bytes.size(), limits)) return std::move(*refused);
+    if (auto refused = json_detail::tooLargeError(bytes.size(), limits)) {
+        return failure(std::move(*refused));
+    }
     // simdjson reads a little past the end of its input, so it reads a padded copy.
     const simdjson::padded_string padded(bytes.empty() ? std::string_view("") : bytes);
     return parsePadded(padded, limits);
@@ -313,11 +220,12 @@ JsonParseResult parseJson(std::string_view bytes, const JsonLimits& limits) {
 
 JsonParseResult parseJsonTaking(std::string&& text, const JsonLimits& limits) {
     std::string taken = std::move(text);  // freed when the parse has read it
-    if (auto refused = refuseTooLarge(taken.size(), limits)) return std::move(*refused);
-    if (taken.capacity() < taken.size() + simdjson::SIMDJSON_PADDING)
-        taken.reserve(taken.size() + simdjson::SIMDJSON_PADDING);
-    return parsePadded(simdjson::padded_string_view(taken.data(), taken.size(), taken.capacity()),
-                       limits);
+    if (auto refused = json_detail::tooLargeError(taken.size(), limits)) {
+        return failure(std::move(*refused));
+    }
+    return json_detail::parseTaking(std::move(taken), [&](simdjson::padded_string_view padded) {
+        return parsePadded(padded, limits);
+    });
 }
 
 }  // namespace platform

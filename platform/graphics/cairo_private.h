@@ -31,6 +31,8 @@ struct DrawingContext::Impl {
 
     cairo_t* cairo();
     bool hasDrawn() const { return cairo_ != nullptr; }
+    // Lets go of the Cairo context, its surface and its state, as if nothing had been drawn.
+    void startOver();
 
     Colors colors;
     std::vector<Colors> savedColors;

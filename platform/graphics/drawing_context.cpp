@@ -41,6 +41,13 @@ DrawingContext::Impl::~Impl() {
     if (cairo_) cairo_destroy(cairo_);
 }
 
+void DrawingContext::Impl::startOver() {
+    if (cairo_) cairo_destroy(cairo_);
+    cairo_ = nullptr;
+    colors = {};
+    savedColors.clear();
+}
+
 cairo_t* DrawingContext::Impl::cairo() {
     if (!cairo_) cairo_ = make_();
     return cairo_;

@@ -8,15 +8,32 @@
 namespace platform {
 
 Image::Image(int pixelWidth, int pixelHeight, double scale, std::vector<uint32_t> pixels)
-    : width_(pixelWidth), height_(pixelHeight), scale_(scale) {
+    : width_(pixelWidth),
+      height_(pixelHeight),
+      scale_(scale),
+      pixels_(std::make_shared<const std::vector<uint32_t>>(std::move(pixels))) {
+    checkShape();
+}
+
+Image Image::sharing(int pixelWidth, int pixelHeight, double scale,
+                     std::shared_ptr<const std::vector<uint32_t>> pixels) {
+    Image image;
+    image.width_ = pixelWidth;
+    image.height_ = pixelHeight;
+    image.scale_ = scale;
+    image.pixels_ = std::move(pixels);
+    image.checkShape();
+    return image;
+}
+
+void Image::checkShape() const {
+    const size_t count = pixels_ ? pixels_->size() : 0;
     if (width_ <= 0 || height_ <= 0 || !(scale_ > 0.0) ||
-        pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) {
-        log("Image: " + std::to_string(pixels.size()) + " pixels do not make a " +
-            std::to_string(width_) + " x " + std::to_string(height_) + " image at scale " +
-            std::to_string(scale_));
+        count != static_cast<size_t>(width_) * static_cast<size_t>(height_)) {
+        log("Image: " + std::to_string(count) + " pixels do not make a " + std::to_string(width_) +
+            " x " + std::to_string(height_) + " image at scale " + std::to_string(scale_));
         std::abort();
     }
-    pixels_ = std::make_shared<const std::vector<uint32_t>>(std::move(pixels));
 }
 
 uint32_t Image::pixel(int x, int y) const {

@@ -20,6 +20,9 @@ public:
     // `pixels` holds pixelWidth x pixelHeight values; a size mismatch, a non-positive size or a
     // non-positive scale ends the program (it is a programming error).
     Image(int pixelWidth, int pixelHeight, double scale, std::vector<uint32_t> pixels);
+    // The same over pixels shared with whoever else holds them, which must leave them as they are.
+    static Image sharing(int pixelWidth, int pixelHeight, double scale,
+                         std::shared_ptr<const std::vector<uint32_t>> pixels);
 
     // PNG in and out, JPEG out. A missing, unreadable or corrupt file gives no image and one log
     // line.
@@ -46,9 +49,13 @@ public:
     const std::vector<uint32_t>& pixels() const { return *pixels_; }
 
 private:
-    int width_;
-    int height_;
-    double scale_;
+    Image() = default;
+    // Ends the program unless the pixels make the size at a positive scale.
+    void checkShape() const;
+
+    int width_ = 0;
+    int height_ = 0;
+    double scale_ = 0;
     std::shared_ptr<const std::vector<uint32_t>> pixels_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/graphics/cairo_private.h"
 
@@ -14,12 +15,18 @@ int pixelsFor(double points, double scale) {
 
 }  // namespace
 
-ImageCanvas::ImageCanvas(Size points, double scale)
+ImageCanvas::ImageCanvas(Size points, double scale, PixelBufferPool* pool)
     : pixelWidth_(pixelsFor(points.width, scale)),
       pixelHeight_(pixelsFor(points.height, scale)),
       scale_(scale),
+      pool_(pool),
       context_(DrawingContextAccess::make([this] {
-          pixels_.assign(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_), 0);
+          const size_t count = static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_);
+          if (pool_) {
+              pixels_ = pool_->take(count);
+          } else {
+              pixels_.assign(count, 0);
+          }
           cairo_surface_t* surface = cairo_image_surface_create_for_data(
               reinterpret_cast<unsigned char*>(pixels_.data()), CAIRO_FORMAT_ARGB32, pixelWidth_,
               pixelHeight_, pixelWidth_ * 4);
@@ -42,6 +49,17 @@ Image ImageCanvas::image() {
     }
     cairo_surface_flush(cairo_get_target(impl.cairo()));
     return Image(pixelWidth_, pixelHeight_, scale_, pixels_);
+}
+
+Image ImageCanvas::takeImage() {
+    auto& impl = DrawingContextAccess::impl(context_);
+    if (!impl.hasDrawn()) return image();
+    // The surface draws on the pixels until it is gone: it goes before they are handed over.
+    impl.startOver();
+    if (pool_) {
+        return Image::sharing(pixelWidth_, pixelHeight_, scale_, pool_->lend(std::move(pixels_)));
+    }
+    return Image(pixelWidth_, pixelHeight_, scale_, std::exchange(pixels_, {}));
 }
 
 }  // namespace platform

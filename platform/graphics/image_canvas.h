@@ -6,6 +6,7 @@
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer_pool.h"
 
 namespace platform {
 
@@ -14,16 +15,20 @@ namespace platform {
 // whose drawing does nothing costs nothing.
 class ImageCanvas {
 public:
-    // The pixel size is the point size times the scale, rounded up, at least one pixel.
-    ImageCanvas(Size points, double scale);
+    // The pixel size is the point size times the scale, rounded up, at least one pixel. With a
+    // pool, the pixels come from it and go back to it once the taken image is gone.
+    ImageCanvas(Size points, double scale, PixelBufferPool* pool = nullptr);
     ImageCanvas(const ImageCanvas&) = delete;
     ImageCanvas& operator=(const ImageCanvas&) = delete;
 
     DrawingContext& context() { return context_; }
     // True once anything has been done with the context.
     bool hasDrawn() const;
-    // What has been drawn so far (all transparent when nothing was).
+    // What has been drawn so far (all transparent when nothing was), a copy.
     Image image();
+    // What has been drawn, its pixels handed over without a copy. The canvas starts over:
+    // anything drawn afterwards goes on new transparent pixels.
+    Image takeImage();
 
     double scale() const { return scale_; }
 
@@ -31,6 +36,7 @@ private:
     int pixelWidth_;
     int pixelHeight_;
     double scale_;
+    PixelBufferPool* pool_;
     std::vector<uint32_t> pixels_;
     DrawingContext context_;
 };

@@ -3,6 +3,10 @@
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/cairo_private.h"
 #include "platform/graphics/font_map_private.h"
@@ -53,6 +57,77 @@ GObjectPtr<PangoLayout> makeLayout(PangoContext* context, std::string_view text,
     return made;
 }
 
+// The linear part of a Cairo context's transformation: what a layout depends on (its glyphs are
+// placed for it), unlike where it is drawn.
+struct LinearPart {
+    double xx, yx, xy, yy;
+    bool operator==(const LinearPart&) const = default;
+};
+
+LinearPart linearPartOf(cairo_t* cairo) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    return {matrix.xx, matrix.yx, matrix.xy, matrix.yy};
+}
+
+// The texts this thread drew lately, laid out, so that drawing a text again (a label redrawn
+// every frame) does not lay it out again. A layout belongs to the Pango context it was made in,
+// one for each transformation the texts were drawn under.
+class LaidOutTexts {
+public:
+    PangoLayout* layoutFor(cairo_t* cairo, std::string_view text, const TextLayout& layout,
+                           double width) {
+        PangoContext* context = contextFor(cairo);
+        std::string key = keyOf(context, text, layout, width);
+        if (const auto found = layouts_.find(key); found != layouts_.end()) {
+            return found->second.get();
+        }
+        // Forgetting them all now and then keeps what is kept to the texts in use.
+        if (layouts_.size() >= kMostKept) layouts_.clear();
+        auto made = makeLayout(context, text, layout, width);
+        return layouts_.emplace(std::move(key), std::move(made)).first->second.get();
+    }
+
+private:
+    static constexpr size_t kMostKept = 2048;
+    static constexpr size_t kMostContexts = 8;
+
+    PangoContext* contextFor(cairo_t* cairo) {
+        const LinearPart part = linearPartOf(cairo);
+        for (const auto& [kept, context] : contexts_) {
+            if (kept == part) return context.get();
+        }
+        if (contexts_.size() >= kMostContexts) {
+            contexts_.clear();
+            layouts_.clear();
+        }
+        auto context = makePinnedContext();
+        pango_cairo_update_context(cairo, context.get());
+        return contexts_.emplace_back(part, std::move(context)).second.get();
+    }
+
+    static std::string keyOf(PangoContext* context, std::string_view text, const TextLayout& layout,
+                             double width) {
+        std::string key;
+        key.reserve(text.size() + layout.style.fontName.size() + 48);
+        auto append = [&](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        append(context);
+        append(layout.style.pointSize);
+        append(layout.alignment);
+        append(layout.maxLines);
+        append(width);
+        key.append(layout.style.fontName);
+        key.push_back('\0');
+        key.append(text);
+        return key;
+    }
+
+    std::vector<std::pair<LinearPart, GObjectPtr<PangoContext>>> contexts_;
+    std::unordered_map<std::string, GObjectPtr<PangoLayout>> layouts_;
+};
+
 }  // namespace
 
 Size measureText(std::string_view text, const TextLayout& layout, double maxWidth) {
@@ -68,13 +143,12 @@ void drawText(DrawingContext& context, std::string_view text, const TextLayout& 
               const Rect& frame, Color color) {
     if (text.empty() || frame.width() <= 0.0) return;
     cairo_t* cairo = DrawingContextAccess::impl(context).cairo();
-    const auto pango = makePinnedContext();
-    pango_cairo_update_context(cairo, pango.get());
-    const auto made = makeLayout(pango.get(), text, layout, frame.width());
+    thread_local LaidOutTexts laidOut;
+    PangoLayout* made = laidOut.layoutFor(cairo, text, layout, frame.width());
     cairo_save(cairo);
     setSourceColor(cairo, color);
     cairo_move_to(cairo, frame.minX(), frame.minY());
-    pango_cairo_show_layout(cairo, made.get());
+    pango_cairo_show_layout(cairo, made);
     cairo_restore(cairo);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/map/geometry.h"
@@ -22,18 +23,31 @@ class Annotation;
 // reaching off the world finds it; a point with a NaN in it lies in no rect and in no cell.
 // Beside the grid the annotations are listed in insertion order: a query whose cells hold a
 // large share of them reads the list instead of sorting what the cells hold.
-// Main thread only, like the map views that hold it.
+//
+// An index may be built on any thread, all at once, and then handed to the map that holds it;
+// from then on it belongs to that map's thread.
 class AnnotationIndex {
 public:
     static constexpr size_t kCellsPerSide = 256;
 
+    struct Placed {
+        std::shared_ptr<Annotation> annotation;
+        MapPoint point;
+    };
+
     AnnotationIndex();
+    // Every annotation of `placed` at its point, as inserting them one after the other would
+    // leave them (a repeated one keeps its first place and point, a null one is left out), in
+    // one pass: for indexes of many thousands, built away from the map that takes them.
+    explicit AnnotationIndex(std::vector<Placed> placed);
     ~AnnotationIndex();
+    AnnotationIndex(AnnotationIndex&&) noexcept;
+    AnnotationIndex& operator=(AnnotationIndex&&) noexcept;
     AnnotationIndex(const AnnotationIndex&) = delete;
     AnnotationIndex& operator=(const AnnotationIndex&) = delete;
 
-    size_t size() const { return entries_.size(); }
-    bool contains(const Annotation* annotation) const { return entries_.contains(annotation); }
+    size_t size() const { return live_; }
+    bool contains(const Annotation* annotation) const { return entryOf(annotation) != kNone; }
 
     // False, and nothing changes, when the annotation is held already (or is null).
     bool insert(std::shared_ptr<Annotation> annotation, MapPoint point);
@@ -51,39 +65,70 @@ public:
     // The annotations whose points lie in `rect` (west and north edges in, east and south edges
     // out, as MapRect::contains has it), in insertion order.
     std::vector<std::shared_ptr<Annotation>> annotationsInRect(const MapRect& rect) const;
+    // The same, as plain pointers that stay good while the annotations stay in the index: for a
+    // caller that looks at many and keeps few.
+    std::vector<Annotation*> pointersInRect(const MapRect& rect) const;
+    // How many annotations annotationsInRect would answer, without listing them.
+    size_t countInRect(const MapRect& rect) const;
+    // Hands the annotations in `rect` to `visit` one by one, in insertion order, until it answers
+    // false: for a caller that looks at the first few that qualify. `visit` must leave the index
+    // as it is.
+    void visitInRect(const MapRect& rect, const std::function<bool(Annotation&)>& visit) const;
 
 private:
-    static constexpr size_t kNoCell = static_cast<size_t>(-1);
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint32_t kNoCell = UINT32_MAX;
 
+    // In insertion order; the annotation is null where one was removed.
     struct Entry {
         std::shared_ptr<Annotation> annotation;
         MapPoint point;
-        size_t rank = 0;        // where the entry stands in ordered_
-        size_t cell = kNoCell;  // kNoCell for a point in no cell
-        size_t slot = 0;        // where the entry stands in its cell's list
+        uint32_t cell = kNoCell;  // kNoCell for a point in no cell
+        uint32_t slot = 0;        // where the entry stands in its cell's list
     };
     // A cell's list holds what a query compares and sorts by, so that a query reads the lists
     // alone until it answers.
     struct Slot {
         MapPoint point;
-        size_t rank = 0;
-        Entry* entry = nullptr;
+        uint32_t entry;  // its place in entries_, which is also its insertion rank
     };
-
-    static size_t cellOf(MapPoint point);
-    void place(Entry& entry);
-    void unplace(Entry& entry);
-    // Closes up the gaps removals left in ordered_, keeping the order.
-    void compact();
-
     using Cells = std::vector<std::vector<Slot>>;
-    template <typename Visit>
-    void forEachCellIn(const MapRect& rect, Visit visit) const;
+    // The range of cells a rect overlaps, and of those it holds whole.
+    struct CellRange {
+        size_t west, east, north, south;
+        size_t coveredWest, coveredEast, coveredNorth, coveredSouth;  // empty when west > east
+        size_t cells() const { return (east - west + 1) * (south - north + 1); }
+        bool covers(size_t row, size_t column) const {
+            return row >= coveredNorth && row <= coveredSouth && column >= coveredWest &&
+                   column <= coveredEast;
+        }
+    };
+    static CellRange cellsOf(const MapRect& rect);
+    // Whether a query over `cells` does better to read the entries in order than the cells.
+    bool readsEntries(const CellRange& cells) const;
 
-    // Node-based, so pointers to entries stay good as entries come and go.
-    std::unordered_map<const Annotation*, Entry> entries_;
-    std::vector<Entry*> ordered_;  // insertion order; null where an entry was removed
-    Cells cells_;                  // row by row, north to south; made on first use
+    static uint32_t cellOf(MapPoint point);
+    uint32_t entryOf(const Annotation* annotation) const;
+    void place(uint32_t entry);
+    void unplace(uint32_t entry);
+    // The lookup from annotation to entry: open addressing, at most half full.
+    size_t homeOf(const Annotation* annotation) const;
+    void rebuildLookup();
+    void forget(const Annotation* annotation);
+    // Closes up the gaps removals left in entries_, keeping the order.
+    void compact();
+    // The entries whose points lie in `rect`, in insertion order.
+    std::vector<uint32_t> entriesInRect(const MapRect& rect) const;
+    template <typename Visit>
+    void forEachCellIn(const CellRange& cells, Visit visit) const;
+
+    std::vector<Entry> entries_;
+    size_t live_ = 0;
+    std::vector<uint32_t> lookup_;  // entry + 1; 0 marks a free slot
+    Cells cells_;                   // row by row, north to south; made on first use
+    // How many each cell holds, side by side, so that counting over cells wholly inside a rect
+    // reads a few bytes a cell.
+    std::vector<uint32_t> cellCounts_;
 };
 
 }  // namespace platform

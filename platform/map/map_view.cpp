@@ -51,7 +51,7 @@ MapView::~MapView() {
         if (entry.view) entry.view->observer_ = nullptr;
     }
     userLocation_->removeObserver(this);
-    for (const auto& annotation : annotations_)
+    for (const auto& annotation : annotations_->list)
         annotation->removeObserver(this);
 }
 

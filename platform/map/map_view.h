@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,40 @@ class GestureRecognizer;
 class MapView;
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
+
+using AnnotationList = std::vector<std::shared_ptr<Annotation>>;
+
+// A map's list of annotations, with how many readers on other threads hold it
+// (MapView::annotationList): the map changes it in place only while none does.
+struct HeldAnnotationList {
+    HeldAnnotationList() = default;
+    explicit HeldAnnotationList(AnnotationList annotations) : list(std::move(annotations)) {}
+    AnnotationList list;
+    std::atomic<int> readers{0};
+};
+
+// A new whole set of annotations for a map, worked out on any thread from the set the map held
+// then (MapView::annotationList), for MapView::replaceAnnotations. The set keeps the order a
+// removal of the leaving annotations and an addition of the joining ones would leave: those the
+// map held stay in their order, those joining follow in the order given.
+class AnnotationReplacement {
+public:
+    // `placed`: every annotation of the new set, at the point it is to stand at.
+    AnnotationReplacement(std::shared_ptr<const AnnotationList> base,
+                          std::vector<AnnotationIndex::Placed> placed);
+
+    const AnnotationList& annotations() const { return annotations_->list; }
+    const AnnotationList& joining() const { return joining_; }
+    const AnnotationList& leaving() const { return leaving_; }
+
+private:
+    friend class MapView;
+    std::shared_ptr<const AnnotationList> base_;
+    std::shared_ptr<HeldAnnotationList> annotations_;
+    AnnotationIndex index_;
+    AnnotationList joining_;
+    AnnotationList leaving_;
+};
 
 // What a map view tells the object that looks after it. Each call does nothing unless
 // overridden.
@@ -115,6 +150,14 @@ public:
 // animation allows user interaction. Everything that reads the map (annotationsInMapRect, the
 // index) sees the new coordinate at once.
 //
+// A map that is never shown and holds many thousands of annotations (the map screen's backing
+// map) can take its whole set at once, worked out on another thread (AnnotationReplacement,
+// replaceAnnotations): the annotations joining and leaving it are told apart there, and every
+// annotation of the set stands at the map point the replacement gives it, which need not be its
+// coordinate's, until its coordinate next changes. annotationsInMapRect and
+// countAnnotationsInMapRect answer by those points. A map that replaces its set this way moves
+// nothing one by one for it; its annotations' coordinates are the caller's business.
+//
 // Made with std::make_shared. Main thread only; the tiles' renderers (the base map's, the
 // overlay views') run on the tile threads.
 class MapView : public View,
@@ -179,11 +222,28 @@ public:
     virtual void removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
 
     // In the order they were added.
-    const std::vector<std::shared_ptr<Annotation>>& annotations() const { return annotations_; }
+    const AnnotationList& annotations() const { return annotations_->list; }
+    // The same list, for work on another thread: later changes to the map leave it as it is.
+    std::shared_ptr<const AnnotationList> annotationList() const;
     // The annotations whose coordinates' map points lie in `rect`, in the order they were added.
     // The rect is taken as given, not wrapped: past the 180th meridian it finds only annotations
     // whose longitudes lie past it too.
     std::vector<std::shared_ptr<Annotation>> annotationsInMapRect(const MapRect& rect) const;
+    // The same as plain pointers, good while the annotations stay on the map: for a caller that
+    // looks at many and keeps few.
+    std::vector<Annotation*> annotationPointersInMapRect(const MapRect& rect) const;
+    // How many annotationsInMapRect would answer, without listing them.
+    size_t countAnnotationsInMapRect(const MapRect& rect) const;
+    // Hands the annotations in `rect` to `visit`, in the order they were added, until it answers
+    // false; `visit` must not change the map.
+    void visitAnnotationsInMapRect(const MapRect& rect,
+                                   const std::function<bool(Annotation&)>& visit) const;
+
+    // Takes the replacement's set in place of the map's, when the map still holds the set the
+    // replacement was worked out from; false, and nothing changes, when it does not. The user's
+    // location stays on the map while it is shown. Afterwards the replacement holds the map's
+    // former set, for the caller to let go of wherever that is cheapest.
+    bool replaceAnnotations(AnnotationReplacement& replacement);
 
     // Where the annotation's view is shown now, in map points: its coordinate's point, or its
     // place along its glide.
@@ -250,6 +310,8 @@ private:
 
     // Annotations.
     bool putOnMap(const std::shared_ptr<Annotation>& annotation);
+    // The list, to change: a copy of it first while another thread may be reading it.
+    AnnotationList& changeAnnotations();
     void updateUserLocationPresence();
     bool isUserLocationOnMap() const;
     double displayScale() const;
@@ -295,7 +357,7 @@ private:
     bool gestureChangeOpen_ = false;
     double pinchScale_ = 1.0;  // the pinch's scale at its last step
 
-    std::vector<std::shared_ptr<Annotation>> annotations_;
+    std::shared_ptr<HeldAnnotationList> annotations_ = std::make_shared<HeldAnnotationList>();
     AnnotationIndex index_;
     std::shared_ptr<UserLocation> userLocation_;
     bool showsUserLocation_ = false;

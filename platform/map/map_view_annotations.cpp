@@ -1,12 +1,13 @@
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "platform/map/map_view.h"
 #include "platform/map/user_location.h"
 #include "platform/ui/view_animation.h"
 
-// The map view's annotations: the set in order, the spatial index beside it, and the user's
-// location coming and going.
+// The map view's annotations: the set in order, the spatial index beside it, the whole set
+// replaced at once, and the user's location coming and going.
 
 namespace platform {
 namespace {
@@ -50,7 +51,7 @@ void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& 
         removed.insert(annotation.get());
     }
     if (removed.empty()) return;
-    std::erase_if(annotations_,
+    std::erase_if(changeAnnotations(),
                   [&](const auto& annotation) { return removed.contains(annotation.get()); });
     setAnnotationViewsNeedLayout();
 }
@@ -59,9 +60,136 @@ std::vector<std::shared_ptr<Annotation>> MapView::annotationsInMapRect(const Map
     return index_.annotationsInRect(rect);
 }
 
+std::vector<Annotation*> MapView::annotationPointersInMapRect(const MapRect& rect) const {
+    return index_.pointersInRect(rect);
+}
+
+size_t MapView::countAnnotationsInMapRect(const MapRect& rect) const {
+    return index_.countInRect(rect);
+}
+
+void MapView::visitAnnotationsInMapRect(const MapRect& rect,
+                                        const std::function<bool(Annotation&)>& visit) const {
+    index_.visitInRect(rect, visit);
+}
+
+std::shared_ptr<const AnnotationList> MapView::annotationList() const {
+    annotations_->readers.fetch_add(1, std::memory_order_relaxed);
+    // A reader lets go with a release, which the map's next change acquires: what the reader
+    // read comes before that change.
+    return std::shared_ptr<const AnnotationList>(
+        &annotations_->list, [held = annotations_](const AnnotationList*) {
+            held->readers.fetch_sub(1, std::memory_order_release);
+        });
+}
+
+AnnotationList& MapView::changeAnnotations() {
+    if (annotations_->readers.load(std::memory_order_acquire) > 0) {
+        annotations_ = std::make_shared<HeldAnnotationList>(annotations_->list);
+    }
+    return annotations_->list;
+}
+
 bool MapView::putOnMap(const std::shared_ptr<Annotation>& annotation) {
     if (!index_.insert(annotation, mapPointOf(*annotation))) return false;
-    annotations_.push_back(annotation);
+    changeAnnotations().push_back(annotation);
+    return true;
+}
+
+namespace {
+
+// The annotations' addresses in order, to tell by a binary search whether one is among them.
+std::vector<const Annotation*> sortedAddresses(const AnnotationList& annotations) {
+    std::vector<const Annotation*> sorted;
+    sorted.reserve(annotations.size());
+    for (const auto& annotation : annotations)
+        sorted.push_back(annotation.get());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+bool among(const std::vector<const Annotation*>& sorted, const Annotation* annotation) {
+    return std::binary_search(sorted.begin(), sorted.end(), annotation);
+}
+
+// The set's annotations at their first points in `placed`, in the set's order: the index answers
+// in the order it is given, which is to be the map's.
+std::vector<AnnotationIndex::Placed> inSetOrder(
+    const AnnotationList& set, const std::vector<AnnotationIndex::Placed>& placed) {
+    std::vector<std::pair<const Annotation*, MapPoint>> points;
+    points.reserve(placed.size());
+    for (const auto& one : placed)
+        points.emplace_back(one.annotation.get(), one.point);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AnnotationIndex::Placed> ordered;
+    ordered.reserve(set.size());
+    for (const auto& annotation : set) {
+        const auto at = std::lower_bound(
+            points.begin(), points.end(), annotation.get(),
+            [](const auto& one, const Annotation* address) { return one.first < address; });
+        ordered.push_back({annotation, at->second});
+    }
+    return ordered;
+}
+
+}  // namespace
+
+AnnotationReplacement::AnnotationReplacement(std::shared_ptr<const AnnotationList> base,
+                                             std::vector<AnnotationIndex::Placed> placed)
+    : base_(std::move(base)), annotations_(std::make_shared<HeldAnnotationList>()) {
+    AnnotationList next;
+    next.reserve(placed.size());
+    for (const auto& one : placed) {
+        if (one.annotation) next.push_back(one.annotation);
+    }
+    const auto inBase = sortedAddresses(*base_);
+    auto inNext = sortedAddresses(next);
+    if (std::adjacent_find(inNext.begin(), inNext.end()) != inNext.end()) {
+        // A repeated annotation counts once, at its first place.
+        std::unordered_set<const Annotation*> seen;
+        std::erase_if(
+            next, [&](const auto& annotation) { return !seen.insert(annotation.get()).second; });
+        inNext.erase(std::unique(inNext.begin(), inNext.end()), inNext.end());
+    }
+    AnnotationList& set = annotations_->list;
+    set.reserve(next.size());
+    for (const auto& held : *base_) {
+        if (among(inNext, held.get())) {
+            set.push_back(held);
+        } else {
+            leaving_.push_back(held);
+        }
+    }
+    for (auto& annotation : next) {
+        if (among(inBase, annotation.get())) continue;
+        joining_.push_back(annotation);
+        set.push_back(std::move(annotation));
+    }
+    index_ = AnnotationIndex(inSetOrder(set, placed));
+}
+
+bool MapView::replaceAnnotations(AnnotationReplacement& replacement) {
+    if (replacement.base_.get() != &annotations_->list) return false;
+    // As in removeAnnotations: the selected annotation's callout closes as it leaves.
+    if (selected_ &&
+        std::ranges::find(replacement.leaving_, selected_) != replacement.leaving_.end()) {
+        deselectAnnotation(selected_, false);
+    }
+    const bool userLocationShown = isUserLocationOnMap();
+    std::swap(annotations_, replacement.annotations_);
+    std::swap(index_, replacement.index_);
+    for (const auto& annotation : replacement.leaving_) {
+        if (annotation == userLocation_) continue;
+        annotation->removeObserver(this);
+        stopGlide(*annotation);
+    }
+    for (const auto& annotation : replacement.joining_) {
+        if (annotation != userLocation_) annotation->addObserver(this);
+    }
+    if (userLocationShown && !isUserLocationOnMap()) putOnMap(userLocation_);
+    replacement.base_.reset();
+    setAnnotationViewsNeedLayout();
     return true;
 }
 
@@ -81,7 +209,7 @@ void MapView::updateUserLocationPresence() {
         putOnMap(userLocation_);
     } else {
         index_.remove(userLocation_.get());
-        std::erase(annotations_, userLocation_);
+        std::erase(changeAnnotations(), userLocation_);
     }
     setNeedsLayout();
 }

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-std::variant<Json, Error> jsonFromReply(HttpResult reply) {
+std::variant<std::string, Error> jsonBodyOfReply(HttpResult reply) {
     if (const auto* error = std::get_if<Error>(&reply)) return *error;
     auto& response = std::get<HttpResponse>(reply);
     if (response.statusCode < 200 || response.statusCode > 299) {
@@ -26,24 +26,33 @@ std::variant<Json, Error> jsonFromReply(HttpResult reply) {
                         "got " +
                             (type.empty() ? std::string("no content type") : type));
     }
-    auto parsed = parseJsonTaking(std::move(response.body));
+    return std::move(response.body);
+}
+
+std::variant<Json, Error> parsedJsonBody(std::string&& body) {
+    auto parsed = parseJsonTaking(std::move(body));
     if (!parsed.ok()) return netError(NetErrorCode::cannotParseBody, std::move(parsed.error));
     return std::move(parsed.value);
+}
+
+std::variant<Json, Error> jsonFromReply(HttpResult reply) {
+    auto body = jsonBodyOfReply(std::move(reply));
+    if (auto* error = std::get_if<Error>(&body)) return std::move(*error);
+    return parsedJsonBody(std::get<std::string>(std::move(body)));
 }
 
 std::shared_ptr<JsonRequestOperation> JsonRequestOperation::make(
     HttpRequest request, Success success, Failure failure,
     std::shared_ptr<HttpTransport> transport) {
-    return std::make_shared<JsonRequestOperation>(std::move(request), std::move(success),
-                                                  std::move(failure), std::move(transport));
+    std::function<void(Json &&)> parsed;
+    if (success) parsed = [success = std::move(success)](Json&& json) { success(json); };
+    return makeReading<Json>(std::move(request), parsedJsonBody, std::move(parsed),
+                             std::move(failure), std::move(transport));
 }
 
-JsonRequestOperation::JsonRequestOperation(HttpRequest request, Success success, Failure failure,
+JsonRequestOperation::JsonRequestOperation(HttpRequest request, ReplyReader reader,
                                            std::shared_ptr<HttpTransport> transport)
-    : request_(std::move(request)),
-      success_(std::move(success)),
-      failure_(std::move(failure)),
-      transport_(std::move(transport)) {}
+    : request_(std::move(request)), reader_(std::move(reader)), transport_(std::move(transport)) {}
 
 void JsonRequestOperation::start() {
     {
@@ -86,20 +95,16 @@ void JsonRequestOperation::transferEnded(HttpResult reply) {
     if (isCancelled()) return;
     auto self = std::static_pointer_cast<JsonRequestOperation>(shared_from_this());
     DispatchQueue::global()->async([self, reply = std::move(reply)]() mutable {
-        // The parse takes the body and frees it once read, so that the two are not held at once.
+        // The reader takes the body and frees it once read, so that the two are not held at once.
         RunLoop::main().post(
-            [self, outcome = jsonFromReply(std::move(reply))] { self->deliver(outcome); });
+            [self, delivery = self->reader_(std::move(reply))] { self->deliver(delivery); });
     });
 }
 
-void JsonRequestOperation::deliver(const std::variant<Json, Error>& outcome) {
+void JsonRequestOperation::deliver(const Delivery& delivery) {
     // A cancelled operation has finished already.
     if (isCancelled()) return;
-    if (const auto* json = std::get_if<Json>(&outcome)) {
-        if (success_) success_(*json);
-    } else if (failure_) {
-        failure_(std::get<Error>(outcome));
-    }
+    delivery();
     finish();
 }
 

@@ -101,7 +101,7 @@ std::optional<Image> glyphForSystemItem(BarButtonSystemItem item, double scale) 
     context.setStrokeColor(Color::whiteColor());
     context.setLineWidth(kStroke);
     draw(context);
-    return canvas.image();
+    return canvas.takeImage();
 }
 
 }  // namespace platform

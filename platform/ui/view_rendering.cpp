@@ -63,7 +63,7 @@ void View::displayIfNeeded(double scale) {
             if (bounds_.origin != Point{})
                 canvas.context().translate(-bounds_.minX(), -bounds_.minY());
             draw(canvas.context(), bounds_);
-            if (canvas.hasDrawn()) contents_ = canvas.image();
+            if (canvas.hasDrawn()) contents_ = canvas.takeImage();
         }
     }
     forEachSubview([scale](View& subview) { subview.displayIfNeeded(scale); });

@@ -77,11 +77,11 @@ Image Window::composeFrame() {
     // while drawing asks for the next one.
     frameWanted_ = false;
     displayIfNeeded(scale_);
-    ImageCanvas canvas(Screen::kSize, scale_);
+    ImageCanvas canvas(Screen::kSize, scale_, &framePixels_);
     canvas.context().setFillColor(Color::blackColor());
     canvas.context().fillRect(Screen::bounds());
     renderInContext(canvas.context());
-    return canvas.image();
+    return canvas.takeImage();
 }
 
 void Window::pinch(Point point, double scale) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer_pool.h"
 #include "platform/ui/key_input.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_session.h"
@@ -98,6 +99,9 @@ private:
     bool inTransition_ = false;
     TouchSession touches_;
     std::weak_ptr<View> firstResponder_;
+    // The frames' pixels: a frame's host shows it and lets it go, and the next frame is drawn
+    // on the same memory.
+    PixelBufferPool framePixels_;
 };
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -115,6 +117,49 @@ TEST(DispatchGroup, WaiterMayDestroyTheGroupAtOnce) {
         group.reset();
         worker.join();
     }
+}
+
+TEST(DispatchApply, RunsEveryIndexOnceSideBySideAndThenReturns) {
+    kxtest::LoopDriver driver;
+    for (const std::size_t count : {0u, 1u, 2u, 64u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> runs(count);
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        dispatchApply(count, DispatchQueue::global(), 3, [&](std::size_t i) {
+            ++runs[i];
+            std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+        });
+        // Everything has run by the time the call returns.
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(runs[i].load(), 1) << i;
+        EXPECT_EQ(threads.size(), count);
+        driver.runUntilIdle();
+    }
+}
+
+// With every thread of the pool taken, the caller runs every index itself instead of waiting
+// for helpers that cannot start.
+TEST(DispatchApply, FinishesWhileThePoolIsBusy) {
+    kxtest::LoopDriver driver;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const unsigned poolThreads = std::max(2u, std::thread::hardware_concurrency());
+    std::atomic<unsigned> blocked{0};
+    for (unsigned i = 0; i < poolThreads; ++i) {
+        DispatchQueue::global()->async([&blocked, released] {
+            ++blocked;
+            released.wait();
+        });
+    }
+    while (blocked < poolThreads)
+        std::this_thread::yield();
+    std::atomic<int> ran{0};
+    dispatchApply(16, DispatchQueue::global(), 4, [&](std::size_t) { ++ran; });
+    EXPECT_EQ(ran.load(), 16);
+    release.set_value();
+    driver.runUntilIdle();
 }
 
 TEST(RunLoop, NestedLoopServesTheSameQueueUntilItsConditionHolds) {

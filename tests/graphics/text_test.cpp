@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include "platform/foundation/log.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/fonts.h"
@@ -76,6 +79,50 @@ TEST(TextTest, DrawsInkOnlyInsideTheLaidOutBox) {
     EXPECT_TRUE(kxtest::within(*ink, expected.insetBy(-0.5, -0.5)))
         << ink->minX() << ", " << ink->minY() << ", " << ink->width() << " x " << ink->height();
     EXPECT_GT(ink->width(), size.width * 0.8);  // the whole word is there
+}
+
+// A text laid out once is kept for the next draw of it: each drawing must come out as it does
+// on a thread that never drew text before, whatever the same thread drew before it.
+TEST(TextTest, TextDrawnAgainLooksAsTextDrawnTheFirstTime) {
+    struct Case {
+        const char* what;
+        const char* text;
+        TextLayout layout;
+        double width;
+        double scale;
+        double rotation;
+    };
+    const TextLayout plain{{"Helvetica", 12}, TextAlignment::left, 0};
+    const TextLayout centred{{"Helvetica", 12}, TextAlignment::center, 0};
+    const TextLayout bold{{"Helvetica-Bold", 12}, TextAlignment::left, 0};
+    const TextLayout larger{{"Helvetica", 15}, TextAlignment::left, 0};
+    const TextLayout oneLine{{"Helvetica", 12}, TextAlignment::left, 1};
+    const Case cases[] = {
+        {"first", "Kestrix over the sea", plain, 100, 1, 0},
+        {"again", "Kestrix over the sea", plain, 100, 1, 0},
+        {"narrower", "Kestrix over the sea", plain, 50, 1, 0},
+        {"centred", "Kestrix over the sea", centred, 100, 1, 0},
+        {"bold", "Kestrix over the sea", bold, 100, 1, 0},
+        {"larger", "Kestrix over the sea", larger, 100, 1, 0},
+        {"one line", "Kestrix over the sea", oneLine, 50, 1, 0},
+        {"other text", "Kestrix over the bay", plain, 100, 1, 0},
+        {"scale 2", "Kestrix over the sea", plain, 100, 2, 0},
+        {"turned", "Kestrix over the sea", plain, 100, 1, 0.3},
+        {"again at scale 1", "Kestrix over the sea", plain, 100, 1, 0},
+    };
+    auto draw = [](const Case& c) {
+        ImageCanvas canvas({120, 80}, c.scale);
+        canvas.context().translate(10, 10);
+        canvas.context().rotate(c.rotation);
+        drawText(canvas.context(), c.text, c.layout, {0, 0, c.width, 60}, Color::blackColor());
+        return canvas.takeImage();
+    };
+    for (const auto& c : cases) {
+        const Image afterOthers = draw(c);
+        std::optional<Image> alone;
+        std::thread([&] { alone = draw(c); }).join();
+        EXPECT_EQ(afterOthers.pixels(), alone->pixels()) << c.what;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -54,6 +55,76 @@ TEST(AnnotationIndex, FindsThePointsInAHalfOpenRectWhereverTheyLie) {
         ASSERT_TRUE(index.insert(annotation, c.point));
         EXPECT_EQ(index.annotationsInRect(c.rect), c.found ? Pins{annotation} : Pins{}) << c.what;
     }
+}
+
+// Counting and visiting answer what listing does. The counts of cells a rect holds whole are
+// taken without a look at their points, so the rects start and end inside cells, at the world's
+// last interior cells and off its edges, where the edge cells also hold what lies beyond.
+TEST(AnnotationIndex, CountsAndVisitsWhatItWouldList) {
+    AnnotationIndex index;
+    const double last = AnnotationIndex::kCellsPerSide - 2;  // the last interior column and row
+    for (const double x : {0.25, 1.5, 2.5, last + 0.25, last + 0.75, last + 1.5}) {
+        for (const double y : {0.25, 1.5, 2.5, last + 0.25, last + 0.75, last + 1.5})
+            index.insert(pin(), {x * kCell, y * kCell});
+    }
+    index.insert(pin(), {kW + 5, kW + 5});
+    index.insert(pin(), {-5, -5});
+    index.insert(pin(), {kNaN, 5});
+    const MapRect rects[] = {
+        MapRect::world(),
+        {{-kW, -kW}, {3 * kW, 3 * kW}},
+        {{(last + 0.5) * kCell, (last + 0.5) * kCell}, {kW, kW}},
+        {{(last + 0.5) * kCell, 0}, {kCell, kW}},
+        {{0, 0}, {2 * kCell, 2 * kCell}},
+        {{kCell, kCell}, {2 * kCell, 2 * kCell}},
+        {{-kW, -kW}, {kW + 2 * kCell, kW + 2 * kCell}},
+        {{1.4 * kCell, 0}, {0.2 * kCell, kW}},
+        {{kW, kW}, {10, 10}},
+        MapRect::null(),
+    };
+    for (const auto& rect : rects) {
+        const Pins listed = index.annotationsInRect(rect);
+        EXPECT_EQ(index.countInRect(rect), listed.size()) << rect.minX() << ", " << rect.minY();
+        std::vector<const Annotation*> visited, expected;
+        index.visitInRect(rect, [&](Annotation& annotation) {
+            visited.push_back(&annotation);
+            return true;
+        });
+        for (const auto& annotation : listed)
+            expected.push_back(annotation.get());
+        EXPECT_EQ(visited, expected) << rect.minX() << ", " << rect.minY();
+    }
+    // A visit stops at the first false, having seen the first in insertion order.
+    for (const MapRect& rect : {MapRect::world(), MapRect{{0, 0}, {3 * kCell, 3 * kCell}}}) {
+        const Pins listed = index.annotationsInRect(rect);
+        std::vector<const Annotation*> visited;
+        index.visitInRect(rect, [&](Annotation& annotation) {
+            visited.push_back(&annotation);
+            return visited.size() < 3;
+        });
+        EXPECT_EQ(visited, (std::vector<const Annotation*>{listed[0].get(), listed[1].get(),
+                                                           listed[2].get()}));
+    }
+}
+
+// Built at once from a list, an index holds what inserting the list one by one leaves.
+TEST(AnnotationIndex, ABuiltIndexIsTheListInsertedInTurn) {
+    const auto a = pin(), b = pin(), c = pin();
+    AnnotationIndex built({{c, {500, 500}},
+                           {nullptr, {500, 500}},
+                           {a, {kW / 2, kW / 2}},
+                           {c, {kW / 2, kW / 2}},
+                           {b, {510, 510}}});
+    EXPECT_EQ(built.size(), 3u);
+    EXPECT_EQ(built.annotationsInRect(MapRect::world()), (Pins{c, a, b}));
+    EXPECT_EQ(built.annotationsInRect({{0, 0}, {1000, 1000}}), (Pins{c, b}));
+    EXPECT_EQ(built.countInRect({{0, 0}, {1000, 1000}}), 2u);
+    // It goes on as an index built one by one does.
+    built.move(c.get(), {kW / 2 + 1, kW / 2});
+    EXPECT_TRUE(built.remove(b.get()));
+    EXPECT_TRUE(built.insert(b, {kW / 2, kW / 2 + 1}));
+    EXPECT_EQ(built.annotationsInRect({{kW / 2, kW / 2}, {10, 10}}), (Pins{c, a, b}));
+    EXPECT_TRUE(built.annotationsInRect({{0, 0}, {1000, 1000}}).empty());
 }
 
 TEST(AnnotationIndex, HoldsEachAnnotationOnceAndAnswersInInsertionOrder) {

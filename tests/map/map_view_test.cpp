@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -360,6 +361,16 @@ TEST_F(MapViewTest, AnnotationsInMapRectMatchAScanOfEveryAnnotation) {
             ASSERT_EQ(map->annotationsInMapRect(rect), scanned)
                 << rect.minX() << ", " << rect.minY() << " " << rect.size.width << " x "
                 << rect.size.height;
+            // Counting and visiting find the same annotations, the visit in the same order.
+            ASSERT_EQ(map->countAnnotationsInMapRect(rect), scanned.size());
+            std::vector<const Annotation*> visited, expected;
+            map->visitAnnotationsInMapRect(rect, [&](Annotation& annotation) {
+                visited.push_back(&annotation);
+                return true;
+            });
+            for (const auto& annotation : scanned)
+                expected.push_back(annotation.get());
+            ASSERT_EQ(visited, expected);
         }
     };
 
@@ -375,6 +386,91 @@ TEST_F(MapViewTest, AnnotationsInMapRectMatchAScanOfEveryAnnotation) {
     for (int added = 0; added < 100; ++added)
         map->addAnnotation(pins[random() % pins.size()]);
     check(300);
+}
+
+// A whole set worked out away from the map: the held annotations keep their order, the joining
+// ones follow, each stands at the point the set gives it until its coordinate next changes, and
+// the map follows the moves of its new set only.
+TEST_F(MapViewTest, AReplacementTakesAWholeSetAtTheGivenPoints) {
+    const Coordinate here{-25, -15}, there{-35, -25}, far{-10, -5};
+    const auto a = addPin(here), b = addPin(here), c = addPin(here);
+    const auto d = std::make_shared<Pin>(here);
+    auto pointOf = [](Coordinate coordinate) { return mapPointForCoordinate(coordinate); };
+
+    // b stands elsewhere than its coordinate's point; d is given twice and counts at its first.
+    AnnotationReplacement replacement(map->annotationList(), {{d, pointOf(here)},
+                                                              {b, pointOf(far)},
+                                                              {nullptr, pointOf(here)},
+                                                              {a, pointOf(here)},
+                                                              {d, pointOf(there)}});
+    EXPECT_EQ(replacement.annotations(), (Annotations{a, b, d}));
+    EXPECT_EQ(replacement.joining(), Annotations{d});
+    EXPECT_EQ(replacement.leaving(), Annotations{c});
+    EXPECT_EQ(map->annotations(), (Annotations{a, b, c}));  // nothing changes before it is taken
+
+    map->selectAnnotation(c, false);
+    ASSERT_EQ(map->selectedAnnotation(), c);
+    ASSERT_TRUE(map->replaceAnnotations(replacement));
+    EXPECT_EQ(map->selectedAnnotation(), nullptr);  // it left the map
+    EXPECT_EQ(map->annotations(), (Annotations{a, b, d}));
+    EXPECT_EQ(replacement.annotations(), (Annotations{a, b, c}));  // the former set, to let go of
+    EXPECT_EQ(map->annotationsInMapRect(around(here)), (Annotations{a, d}));
+    EXPECT_EQ(map->annotationsInMapRect(around(far)), Annotations{b});
+    EXPECT_EQ(map->countAnnotationsInMapRect(around(here)), 2u);
+    EXPECT_TRUE(map->annotationsInMapRect(around(there)).empty());
+
+    // The joining annotation's moves are followed, the leaving one's are not, and a coordinate
+    // change puts an annotation back at its coordinate's point.
+    d->moveTo(there);
+    c->moveTo(there);
+    b->moveTo(here);
+    EXPECT_EQ(map->annotationsInMapRect(around(there)), Annotations{d});
+    EXPECT_EQ(map->annotationsInMapRect(around(here)), (Annotations{a, b}));
+    EXPECT_TRUE(map->annotationsInMapRect(around(far)).empty());
+}
+
+// A set worked out from what the map held before a later change would undo that change: the map
+// refuses it and stays as it is.
+TEST_F(MapViewTest, AReplacementFromAnOlderSetIsRefused) {
+    const Coordinate here{-25, -15};
+    const auto a = addPin(here);
+    const auto b = std::make_shared<Pin>(here);
+    auto replacementOf = [&](const Annotations& set) {
+        std::vector<AnnotationIndex::Placed> placed;
+        for (const auto& annotation : set)
+            placed.push_back({annotation, mapPointForCoordinate(here)});
+        return AnnotationReplacement(map->annotationList(), std::move(placed));
+    };
+
+    auto afterAChange = replacementOf({b});
+    const auto c = addPin(here);
+    EXPECT_FALSE(map->replaceAnnotations(afterAChange));
+    EXPECT_EQ(map->annotations(), (Annotations{a, c}));
+
+    auto first = replacementOf({a, b});
+    auto second = replacementOf({b});
+    ASSERT_TRUE(map->replaceAnnotations(first));
+    EXPECT_FALSE(map->replaceAnnotations(second));
+    EXPECT_EQ(map->annotations(), (Annotations{a, b}));
+    EXPECT_EQ(map->annotationsInMapRect(around(here)), (Annotations{a, b}));
+}
+
+// The user's location is the map's own: a replacement that leaves it out keeps it while it is
+// shown, and one that names it does not make it the set's.
+TEST_F(MapViewTest, AReplacementKeepsTheUserLocationWhileShown) {
+    const Coordinate here{-25, -15}, there{-35, -25};
+    const auto& user = map->userLocation();
+    map->setShowsUserLocation(true);
+    user->setCoordinate(here);
+    const auto pin = std::make_shared<Pin>(there);
+
+    AnnotationReplacement replacement(map->annotationList(), {{pin, mapPointForCoordinate(there)}});
+    ASSERT_TRUE(map->replaceAnnotations(replacement));
+    EXPECT_EQ(map->annotations(), (Annotations{pin, user}));
+    user->setCoordinate(there);
+    EXPECT_EQ(map->annotationsInMapRect(around(there)), (Annotations{pin, user}));
+    map->setShowsUserLocation(false);
+    EXPECT_EQ(map->annotations(), Annotations{pin});
 }
 
 TEST_F(MapViewTest, TheUserLocationIsOnTheMapWhileShownWithAPosition) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/image_canvas.h"
 #include "platform/ui/view.h"
@@ -60,6 +62,25 @@ TEST_F(DisplayTest, MovingAViewComposesAFrameWithoutRedrawingIt) {
     EXPECT_EQ(view->draws, 1);
     EXPECT_TRUE(colorAt(*screen.lastFrame(), {100, 100}, Color::rgba(0.5, 0, 0)));
     EXPECT_TRUE(colorAt(*screen.lastFrame(), {20, 20}, Color::blackColor()));
+}
+
+// Frames are drawn on the memory of frames that were let go of: a frame still held keeps its
+// picture while the next ones are drawn, and a reused frame shows nothing of the one before.
+TEST_F(DisplayTest, AFrameHeldStaysAsItWasWhileLaterFramesAreDrawn) {
+    std::optional<Image> held = screen.renderToImage();
+    view->fill = Color::blueColor();
+    view->setNeedsDisplay();
+    for (int frame = 0; frame < 3; ++frame) {
+        const Image later = screen.renderToImage();
+        EXPECT_TRUE(colorAt(later, {20, 20}, Color::blueColor()));
+    }
+    EXPECT_TRUE(colorAt(*held, {20, 20}, Color::redColor()));
+    held.reset();
+    view->removeFromSuperview();
+    for (int frame = 0; frame < 3; ++frame) {
+        const Image later = screen.renderToImage();
+        EXPECT_TRUE(colorAt(later, {20, 20}, Color::blackColor()));
+    }
 }
 
 TEST_F(DisplayTest, ResizingRedraws) {
