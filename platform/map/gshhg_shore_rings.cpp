@@ -14,8 +14,8 @@ constexpr double kPerimeter = 4.0;
 constexpr BinPoint kCorners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 // Where a point on a side lies along the perimeter, walked anticlockwise from the south-west
-// corner: the south side runs 0 to 1, the east side 1 to 2, the north side 2 to 3, the west side
-// 3 to 4.
+// corner: the south side runs from 0 to 1, the east side from 1 to 2, the north side from 2 to
+// 3 and the west side from 3 to 4.
 double perimeterPosition(BinPoint point, BinSide side) {
     switch (side) {
         case BinSide::south:

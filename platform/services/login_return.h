@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -24,5 +26,15 @@ public:
     // Takes the return URL of the awaited login; true when it was that login's.
     virtual bool handleOpenURL(const std::string& url) = 0;
 };
+
+// Whether a return's state is the awaited one, compared in a time that does not depend on where
+// the texts differ, so that the awaited value cannot be found a character at a time.
+inline bool isAwaitedState(std::string_view given, std::string_view awaited) {
+    if (given.size() != awaited.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ awaited[i]);
+    return difference == 0;
+}
 
 }  // namespace platform

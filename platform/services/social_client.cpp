@@ -42,16 +42,6 @@ std::string codeChallenge(const std::string& verifier) {
     return base64UrlEncoded(std::span(digest).first(length));
 }
 
-// Compares in a time that does not depend on where the texts differ, so that a state value
-// cannot be found a character at a time.
-bool sameSecret(std::string_view given, std::string_view awaited) {
-    if (given.size() != awaited.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < given.size(); ++i)
-        difference |= static_cast<unsigned char>(given[i] ^ awaited[i]);
-    return difference == 0;
-}
-
 // `base` with `query` added to any query it has.
 std::string withQuery(const std::string& base, const std::string& query) {
     return base + (base.find('?') == std::string::npos ? '?' : '&') + query;
@@ -136,7 +126,7 @@ bool SocialClient::handleOpenURL(const std::string& url) {
     if (!isLoginWaiting()) return refuse("no login waits for one");
     if (scheme != returnScheme()) return refuse("the login waits for \"" + returnScheme() + "\"");
     const auto state = queryValue(url, "state");
-    if (!state || !sameSecret(*state, pendingLogin_->state))
+    if (!state || !isAwaitedState(*state, pendingLogin_->state))
         return refuse("its state is not the waiting login's");
 
     // One return per login: whatever this one says, the login no longer waits.
