@@ -71,8 +71,11 @@ std::string readDocument(simdjson::padded_string_view text, std::size_t maxDepth
 template <class Source>
 simdjson::error_code readText(Source& source, std::string_view& out) {
     if constexpr (std::is_same_v<Source, ondemand::value>) {
-        // The opening quote to the closing one, then any spaces.
+        // The opening quote to the closing one, then any spaces, up to the next token.
         const std::string_view token = source.raw_json_token();
+        // A text followed by a colon is a key where a value belongs. The iteration would pass
+        // over it as a key and so misread the rest of the text, so it is a fault here.
+        if (token.data()[token.size()] == ':') return simdjson::TAPE_ERROR;
         std::size_t close = token.size();
         while (close > 1 && token[close - 1] != '"')
             --close;

@@ -82,6 +82,9 @@ private:
             bool ignored = false;
             if (const auto error = array.reset().get(ignored)) return error;
             if (const auto error = array.count_elements().get(count)) return error;
+            // The count comes from a second pass over the same text; a malformed text can make
+            // the two passes disagree, and the block must hold what was built already.
+            if (count < built) return simdjson::TAPE_ERROR;
         }
         Node* block = document_.allocateArray(json_detail::checkedSize(count));
         std::uninitialized_copy_n(first, built, block + 1);
@@ -127,6 +130,7 @@ private:
             bool ignored = false;
             if (const auto error = object.reset().get(ignored)) return error;
             if (const auto error = object.count_fields().get(count)) return error;
+            if (count < built) return simdjson::TAPE_ERROR;  // as for arrays
         }
         json_detail::ObjectWriter writer(document_, count);
         for (std::size_t i = 0; i < built; ++i)

@@ -180,6 +180,12 @@ TEST(JsonParse, RejectsMalformedTextWithAClearError) {
         std::string text;
         std::string error;
     };
+    // A malformed member that the parser passes over differently when it counts an object's
+    // members than when it reads them: the count is smaller than what was read.
+    std::string countedShort = R"({"":{"":"":}})";
+    for (int i = 0; i < 16; ++i)
+        countedShort += R"(,"":1)";
+    countedShort += "}";
     const Case cases[] = {
         {"", "JSON parse error: Empty: no JSON found"},
         {" \n ", "JSON parse error: Empty: no JSON found"},
@@ -199,6 +205,9 @@ TEST(JsonParse, RejectsMalformedTextWithAClearError) {
         {"[1e400]", "JSON parse error near byte 1: Problem while parsing a number"},
         {"nul", "JSON parse error"},
         {"{\"a\"}", "JSON parse error"},
+        {R"({"a":{"b":"c":}},"d":1})",
+         "JSON parse error near byte 10: The JSON document has an improper structure"},
+        {countedShort, "JSON parse error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

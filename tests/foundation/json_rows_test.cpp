@@ -111,6 +111,7 @@ TEST(JsonRows, RefuseTheTextsThatTheParseRefuses) {
         R"({"planes":{"a":[1e999]}})",
         R"({"planes":{"a":["\x"]}})",
         R"({"planes":{"a":[1],}})",
+        R"({"planes":{"a":"b":}},"c":1})",  // a text where a value belongs, followed by a colon
         deepInRow,
         deepElsewhere,
     };
