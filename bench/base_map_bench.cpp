@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics/picture_memory.h"
+#include "platform/foundation/large_buffers.h"
 #include "platform/map/base_map.h"
 #include "platform/map/map_tile_sources.h"
 #include "platform/map/tile_grid.h"
@@ -37,7 +37,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_BaseMapTile(benchmark::State& state, Zoom zoom, MapType type) {
-    platform::keepPictureMemoryForReuse();
+    platform::returnLargeBuffersWhenFreed();
     const auto map = std::make_shared<const platform::BaseMap>();  // nothing read yet
     const platform::BaseMapTileSource source(1, map, type);
     const platform::TileGrid grid{zoom.longitudeSpan / 360.0 * platform::kMapWorldSize /

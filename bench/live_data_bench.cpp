@@ -9,8 +9,8 @@
 
 #include "bench/reply_fixture.h"
 #include "platform/foundation/json_parse.h"
+#include "platform/foundation/large_buffers.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/graphics/picture_memory.h"
 #include "traffic/ksLiveDataManager.h"
 #include "traffic/live_data_reply.h"
 
@@ -40,8 +40,8 @@ BENCHMARK(BM_JsonParseToValues)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The same bytes into the rows that the live-data request hands to the parse.
 void BM_ReplyToRows(benchmark::State& state) {
-    // As the program does at start-up: freed buffers of megabytes stay for the next reply.
-    platform::keepPictureMemoryForReuse();
+    // As the program does at start-up.
+    platform::returnLargeBuffersWhenFreed();
     const std::string& reply = kxbench::globalReplies(static_cast<int>(state.range(0))).first;
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,7 +61,7 @@ BENCHMARK(BM_ReplyToRows)->Arg(20000)->Unit(benchmark::kMillisecond);
 // main thread's share of that (the hand-out and the new records' set-up).
 void BM_GlobalReplyToTable(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    platform::keepPictureMemoryForReuse();
+    platform::returnLargeBuffersWhenFreed();
     const auto& replies = kxbench::globalReplies(static_cast<int>(state.range(0)));
     platform::RunLoop& mainLoop = platform::RunLoop::main();
     ksLiveDataManager manager;

@@ -15,9 +15,9 @@
 #include "map/map_screen_layout.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device.h"
+#include "platform/foundation/large_buffers.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image_catalog.h"
-#include "platform/graphics/picture_memory.h"
 #include "platform/map/map_tile_sources.h"
 #include "platform/net/recording_transport.h"
 #include "platform/ui/animator.h"
@@ -38,7 +38,7 @@ class HybridScreen {
 public:
     HybridScreen() {
         // As the program does at start-up.
-        platform::keepPictureMemoryForReuse();
+        platform::returnLargeBuffersWhenFreed();
         platform::RunLoop::main().reset();
         platform::setClock(&clock_);
         platform::DeviceFacts device = platform::DeviceFacts::ofThisMachine();

@@ -13,9 +13,9 @@
 #include "map/map_screen_layout.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device.h"
+#include "platform/foundation/large_buffers.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image_catalog.h"
-#include "platform/graphics/picture_memory.h"
 #include "platform/net/recording_transport.h"
 #include "platform/ui/headless_screen.h"
 #include "platform/ui/window.h"
@@ -30,7 +30,7 @@ void BM_DrawMarkers(benchmark::State& state) {
     const auto markers = static_cast<int>(state.range(0));
     const auto scale = static_cast<double>(state.range(1));
     // As the program does at start-up.
-    platform::keepPictureMemoryForReuse();
+    platform::returnLargeBuffersWhenFreed();
     platform::ManualClock clock(1'700'000'000.0);  // stopped, so no timer cuts in
     platform::RunLoop::main().reset();
     platform::setClock(&clock);

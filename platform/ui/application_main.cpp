@@ -5,10 +5,10 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/folders.h"
+#include "platform/foundation/large_buffers.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/timer.h"
-#include "platform/graphics/picture_memory.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless_screen.h"
 #include "platform/ui/lifecycle.h"
@@ -100,7 +100,7 @@ void runMainLoopUntil(const std::function<bool()>& finished) {
 int applicationMain(const ApplicationOptions& options, const DelegateFactory& makeDelegate,
                     const MainLoopRunner& runMainLoop) {
     if (!applyProcessOptions(options)) return kApplicationFailureExitCode;
-    keepPictureMemoryForReuse();
+    returnLargeBuffersWhenFreed();
 
     ApplicationLifecycle lifecycle(makeDelegate());
     runningLifecycle = &lifecycle;

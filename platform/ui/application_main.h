@@ -41,8 +41,8 @@ using MainLoopRunner = std::function<void(const std::function<bool()>& finished)
 void runMainLoopUntil(const std::function<bool()>& finished);
 
 // The application's main loop, the program's whole run. In this order: fixes the process's
-// folders (--home) and device facts before anything reads them; keeps freed picture memory for
-// the frames to come (keepPictureMemoryForReuse); watches SIGTERM, SIGINT and SIGHUP; makes the
+// folders (--home) and device facts before anything reads them; has large buffers go back to the
+// system when freed (returnLargeBuffersWhenFreed); watches SIGTERM, SIGINT and SIGHUP; makes the
 // delegate and launches it; shows its key window, in a desktop window when there is a display and
 // headless is not asked for, else off screen; schedules the screenshot; then runs the main loop
 // until the lifecycle has terminated (window closed, signal, screenshot taken).
