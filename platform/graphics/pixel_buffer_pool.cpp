@@ -4,19 +4,16 @@
 #include <mutex>
 
 namespace platform {
-namespace {
-
-// A frame shown while the next is drawn needs two; more wait for nothing.
-constexpr size_t kMostIdle = 2;
-
-}  // namespace
 
 struct PixelBufferPool::Returned {
+    explicit Returned(size_t most) : mostIdle(most) {}
+    const size_t mostIdle;
     mutable std::mutex mutex;
     std::vector<std::vector<uint32_t>> buffers;
 };
 
-PixelBufferPool::PixelBufferPool() : returned_(std::make_shared<Returned>()) {}
+PixelBufferPool::PixelBufferPool(size_t mostIdle)
+    : returned_(std::make_shared<Returned>(mostIdle)) {}
 PixelBufferPool::~PixelBufferPool() = default;
 
 std::vector<uint32_t> PixelBufferPool::take(size_t count) {
@@ -45,7 +42,7 @@ std::shared_ptr<const std::vector<uint32_t>> PixelBufferPool::lend(std::vector<u
             const auto returned = weak.lock();
             if (!returned) return;
             std::lock_guard lock(returned->mutex);
-            if (returned->buffers.size() < kMostIdle)
+            if (returned->buffers.size() < returned->mostIdle)
                 returned->buffers.push_back(std::move(*owned));
         });
 }

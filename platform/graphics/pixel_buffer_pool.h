@@ -9,14 +9,16 @@ namespace platform {
 
 // Pixel buffers handed on from picture to picture: once the last copy of an image made on a
 // buffer from the pool is gone, the buffer comes back here for the next canvas instead of going
-// back to the heap. For a picture made again and again at one size (a screen's frames), so that
-// each frame draws on the memory the one before it was shown from.
+// back to the system. For a picture made again and again at one size (a screen's frames, a map
+// layer's tiles), so that each draws on memory already in use rather than on fresh pages.
 //
 // The pool may be destroyed while its images live on; their buffers are then freed as usual.
-// Images may be let go of on any thread.
+// Images may be let go of, and canvases take buffers, on any thread.
 class PixelBufferPool {
 public:
-    PixelBufferPool();
+    // Keeps at most `mostIdle` returned buffers. A screen's frames need two: one shown while the
+    // next is drawn.
+    explicit PixelBufferPool(size_t mostIdle = 2);
     ~PixelBufferPool();
     PixelBufferPool(const PixelBufferPool&) = delete;
     PixelBufferPool& operator=(const PixelBufferPool&) = delete;

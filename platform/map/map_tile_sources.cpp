@@ -20,9 +20,9 @@ BaseMapTileSource::BaseMapTileSource(uint64_t id, std::shared_ptr<const BaseMapR
     : TileSource(id), renderer_(std::move(renderer)), type_(type) {}
 
 TileCache::Picture BaseMapTileSource::render(const MapRect& tile, double scale) const {
-    ImageCanvas canvas(kTileSize, scale);
+    ImageCanvas canvas(kTileSize, scale, tilePixels());
     renderer_->draw(canvas.context(), {tile, kTileSize, scale}, type_);
-    return canvas.image();
+    return canvas.takeImage();
 }
 
 OverlayTileSource::OverlayTileSource(uint64_t id, std::shared_ptr<const OverlayView> view)
@@ -37,7 +37,7 @@ bool OverlayTileSource::mayDrawIn(const MapRect& rect) const {
 
 TileCache::Picture OverlayTileSource::render(const MapRect& tile, double scale) const {
     const double zoomScale = TileGrid::kTilePoints / tile.size.width;
-    ImageCanvas canvas(kTileSize, scale);
+    ImageCanvas canvas(kTileSize, scale, tilePixels());
     auto& context = canvas.context();
     // The tile as it lies in this world and in the worlds beside it.
     for (const double worlds : {-1.0, 0.0, 1.0}) {
@@ -52,7 +52,7 @@ TileCache::Picture OverlayTileSource::render(const MapRect& tile, double scale) 
         context.restore();
     }
     if (!canvas.hasDrawn()) return std::nullopt;
-    return canvas.image();
+    return canvas.takeImage();
 }
 
 }  // namespace platform

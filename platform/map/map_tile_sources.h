@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/graphics/pixel_buffer_pool.h"
 #include "platform/map/base_map_renderer.h"
 #include "platform/map/overlay.h"
 #include "platform/map/tile_cache.h"
@@ -30,8 +31,18 @@ public:
     // Whether the layer may show anything in the map rect.
     virtual bool mayDrawIn(const MapRect& rect) const = 0;
 
+protected:
+    // For the canvases of render(): the buffers of tiles that are gone. Tiles are made as the map
+    // pans, and drawing each on fresh pages cost about as much as the drawing itself. Tiles
+    // render on several threads at once; the pool is safe to share.
+    PixelBufferPool* tilePixels() const { return &tilePixels_; }
+
 private:
+    // A column of tiles, about what a pan makes at once.
+    static constexpr size_t kIdleTiles = 4;
+
     const uint64_t id_;
+    mutable PixelBufferPool tilePixels_{kIdleTiles};
 };
 
 // The base map of one type.

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "platform/foundation/dispatch.h"
 #include "platform/map/map_tile_layer.h"
+#include "platform/map/map_tile_sources.h"
 #include "platform/map/tile_cache.h"
 #include "platform/map/tile_grid.h"
 #include "platform/map/tile_render_queue.h"
@@ -86,6 +88,23 @@ TEST(TileCacheTest, PutsOutTheTileUsedLeastRecently) {
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_TRUE(cache.find(key(3)));
     EXPECT_EQ(cache.bytes(), 4 * sizeof(uint32_t));
+}
+
+// --- The tile sources ---
+
+// A tile is drawn on the buffer of a tile that is gone, cleared, never on one a tile still holds.
+TEST(TileSourceTest, ATileIsDrawnOnTheBufferOfATileThatIsGone) {
+    const BaseMapTileSource source(1, std::make_shared<kxtest::FlatBaseMap>(), MapType::standard);
+    const TileGrid grid(1.0);
+    std::optional<Image> first = *source.render(grid.rectOf(0, 0), 2.0);
+    const uint32_t* const firstBuffer = first->pixels().data();
+    const Image held = *source.render(grid.rectOf(1, 0), 2.0);
+    EXPECT_NE(held.pixels().data(), firstBuffer);
+
+    first.reset();
+    const Image next = *source.render(grid.rectOf(2, 0), 2.0);
+    EXPECT_EQ(next.pixels().data(), firstBuffer);
+    EXPECT_TRUE(colorAt(next, {128, 128}, kxtest::FlatBaseMap::kColor));
 }
 
 // --- The render queue ---
