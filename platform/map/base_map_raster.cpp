@@ -61,7 +61,8 @@ Image WorldRaster::reprojected(const BaseMapViewport& viewport) const {
             tapAt(mapX / kMapWorldSize * rasterWidth, rasterWidth, true);
     }
 
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::vector<uint32_t> pixels =
+        reprojections_->take(static_cast<size_t>(width) * static_cast<size_t>(height));
     auto out = pixels.begin();
     for (int y = 0; y < height; ++y) {
         const MapPoint mapPoint = viewport.mapPoint({0.0, (y + 0.5) / viewport.scale});
@@ -76,7 +77,7 @@ Image WorldRaster::reprojected(const BaseMapViewport& viewport) const {
             *out++ = blend(above, below, row.weight);
         }
     }
-    return Image(width, height, viewport.scale, std::move(pixels));
+    return Image::sharing(width, height, viewport.scale, reprojections_->lend(std::move(pixels)));
 }
 
 }  // namespace platform
