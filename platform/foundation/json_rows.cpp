@@ -152,6 +152,20 @@ JsonRows::Row JsonRows::operator[](std::size_t index) const {
 
 namespace {
 
+// Calls visit(key, value) for each member of `object`, in the text's order, until the iteration
+// or visit meets a fault.
+template <class Visit>
+simdjson::error_code forEachMember(ondemand::object& object, Visit visit) {
+    for (auto member : object) {
+        if (const auto error = member.error()) return error;
+        ondemand::field& field = member.value_unsafe();
+        std::string_view key;
+        if (const auto error = field.unescaped_key().get(key)) return error;
+        if (const auto error = visit(key, field.value())) return error;
+    }
+    return simdjson::SUCCESS;
+}
+
 // Reads the whole text, every value of it checked, and keeps the rows of the root's member.
 class RowsReader {
 public:
@@ -178,24 +192,13 @@ public:
         if (exceedsDepth(1)) return tooDeepError();
         ondemand::object object;
         if (const auto error = root.get_object().get(object)) return error;
-        for (auto member : object) {
-            if (const auto error = member.error()) return error;
-            ondemand::field& field = member.value_unsafe();
-            std::string_view key;
-            if (const auto error = field.unescaped_key().get(key)) return error;
-            if (key != member_) {
-                if (const auto error = check(field.value(), 1)) return error;
-                continue;
-            }
-            if (const auto error = field.value().type().get(type)) return error;
-            if (type == ondemand::json_type::object) {
-                if (const auto error = readRows(field.value())) return error;
-            } else {
-                writer_.noObject();
-                if (const auto error = check(field.value(), 1)) return error;
-            }
-        }
-        return simdjson::SUCCESS;
+        return forEachMember(object, [&](std::string_view key, ondemand::value& value) {
+            if (key != member_) return check(value, 1);
+            if (const auto error = value.type().get(type)) return error;
+            if (type == ondemand::json_type::object) return readRows(value);
+            writer_.noObject();
+            return check(value, 1);
+        });
     }
 
     bool tooDeep() const noexcept { return tooDeep_; }
@@ -225,24 +228,20 @@ private:
         ondemand::object object;
         if (const auto error = value.get_object().get(object)) return error;
         writer_.startObject(textBytes_);
-        for (auto member : object) {
-            if (const auto error = member.error()) return error;
-            ondemand::field& field = member.value_unsafe();
-            std::string_view key;
-            if (const auto error = field.unescaped_key().get(key)) return error;
+        return forEachMember(object, [&](std::string_view key, ondemand::value& row) {
             JsonRowWriter& values = writer_.beginRow(key);
             ondemand::json_type type;
-            if (const auto error = field.value().type().get(type)) return error;
+            if (const auto error = row.type().get(type)) return error;
             if (type != ondemand::json_type::array) {
-                if (const auto error = check(field.value(), 2)) return error;
+                if (const auto error = check(row, 2)) return error;
                 writer_.endRow(false, 0);
-                continue;
+                return simdjson::SUCCESS;
             }
             std::size_t length = 0;
-            if (const auto error = readRow(field.value(), values, length)) return error;
+            if (const auto error = readRow(row, values, length)) return error;
             writer_.endRow(true, length);
-        }
-        return simdjson::SUCCESS;
+            return simdjson::SUCCESS;
+        });
     }
 
     // A row, at depth 3: its first values kept, every value checked.
@@ -292,14 +291,9 @@ private:
                 if (exceedsDepth(depth + 1)) return tooDeepError();
                 ondemand::object object;
                 if (const auto error = value.get_object().get(object)) return error;
-                for (auto member : object) {
-                    if (const auto error = member.error()) return error;
-                    ondemand::field& field = member.value_unsafe();
-                    std::string_view key;
-                    if (const auto error = field.unescaped_key().get(key)) return error;
-                    if (const auto error = check(field.value(), depth + 1)) return error;
-                }
-                return simdjson::SUCCESS;
+                return forEachMember(object, [&](std::string_view, ondemand::value& member) {
+                    return check(member, depth + 1);
+                });
             }
             default: {
                 Ignored ignored;
