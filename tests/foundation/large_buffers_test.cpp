@@ -27,18 +27,19 @@ TEST(LargeBuffers, GoBackToTheSystemEveryTimeTheyAreFreed) {
     GTEST_SKIP() << "the sanitizers bring an allocator of their own";
 #endif
     returnLargeBuffersWhenFreed();
-    // Left to itself, glibc would serve the second and third buffers from the heap after the
-    // first was freed, and keep them there.
-    constexpr std::size_t kReplySize = 6 << 20;
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        const std::size_t before = mappedBytes();
-        auto* buffer = static_cast<volatile char*>(std::malloc(kReplySize));
-        ASSERT_NE(buffer, nullptr);
-        buffer[kReplySize - 1] = 1;
-        EXPECT_GE(mappedBytes(), before + kReplySize);
-        std::free(const_cast<char*>(buffer));
-        EXPECT_EQ(mappedBytes(), before);
+    // Left to itself, glibc would serve the second and third buffers of a size from the heap
+    // after the first was freed, and keep them there. Just past the threshold, and a reply's size.
+    for (const std::size_t size : {std::size_t{256} << 10, std::size_t{6} << 20}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, round " << round);
+            const std::size_t before = mappedBytes();
+            auto* buffer = static_cast<volatile char*>(std::malloc(size));
+            ASSERT_NE(buffer, nullptr);
+            buffer[size - 1] = 1;
+            EXPECT_GE(mappedBytes(), before + size);
+            std::free(const_cast<char*>(buffer));
+            EXPECT_EQ(mappedBytes(), before);
+        }
     }
 }
 
