@@ -29,8 +29,17 @@ if [ "$fuzz_seconds" -gt 0 ]; then
         found=build-fuzz/found/$name
         mkdir -p "$found"
         echo "=== fuzz: $(basename "$target") for ${fuzz_seconds}s"
-        "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$found" "$corpus" 2>&1 \
-            | tail -n 12
+        # Leaks are checked once, when the run ends, not after each input: the drawing caches
+        # (fonts, laid-out texts) grow as inputs come, and a check after each input can take an
+        # entry on its way into a cache for a leak. A leak is still a failure at the end.
+        log=build-fuzz/found/$name.log
+        if ! "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 -detect_leaks=0 \
+            "$found" "$corpus" >"$log" 2>&1; then
+            # The whole report, its stacks included, without the progress lines.
+            grep -v '^#[0-9]' "$log"
+            exit 1
+        fi
+        tail -n 12 "$log"
     done
 fi
 echo "=== all tests passed"
